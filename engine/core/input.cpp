@@ -1,0 +1,61 @@
+#include "engine/core/input.h"
+
+namespace orin {
+
+void Input::PushPointerDown(Vec2 position, int pointerId) {
+    m_queue.push_back({Queued::Kind::Pointer, {PointerEvent::Kind::Down, position, pointerId, 0.0}, false, {}});
+}
+
+void Input::PushPointerMove(Vec2 position, int pointerId) {
+    m_queue.push_back({Queued::Kind::Pointer, {PointerEvent::Kind::Move, position, pointerId, 0.0}, false, {}});
+}
+
+void Input::PushPointerUp(Vec2 position, int pointerId) {
+    m_queue.push_back({Queued::Kind::Pointer, {PointerEvent::Kind::Up, position, pointerId, 0.0}, false, {}});
+}
+
+void Input::PushBackKey(bool down) { m_queue.push_back({Queued::Kind::Back, {}, down, {}}); }
+
+void Input::PushFocus(bool hasFocus) {
+    m_queue.push_back({Queued::Kind::App, {}, false, {AppEvent::Kind::Focus, hasFocus}});
+}
+
+void Input::PushPause(bool paused) {
+    m_queue.push_back({Queued::Kind::App, {}, false, {AppEvent::Kind::Pause, paused}});
+}
+
+void Input::PushQuit() { m_queue.push_back({Queued::Kind::App, {}, false, {AppEvent::Kind::Quit, true}}); }
+
+void Input::BeginFrame(double now) {
+    m_framePointer.clear();
+    m_frameApp.clear();
+    m_backDown = false;
+    m_backUp = false;
+    for (Queued& q : m_queue) {
+        switch (q.kind) {
+            case Queued::Kind::Pointer:
+                q.pointer.time = now;
+                m_pointerPosition = q.pointer.position;
+                if (q.pointer.kind == PointerEvent::Kind::Down) m_pointerPressed = true;
+                if (q.pointer.kind == PointerEvent::Kind::Up) m_pointerPressed = false;
+                m_framePointer.push_back(q.pointer);
+                break;
+            case Queued::Kind::Back:
+                if (q.backDown) {
+                    m_backDown = true;
+                    m_backHeld = true;
+                } else {
+                    m_backUp = true;
+                    m_backHeld = false;
+                }
+                break;
+            case Queued::Kind::App:
+                if (q.app.kind == AppEvent::Kind::Focus) m_hasFocus = q.app.value;
+                m_frameApp.push_back(q.app);
+                break;
+        }
+    }
+    m_queue.clear();
+}
+
+}  // namespace orin

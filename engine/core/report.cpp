@@ -1,0 +1,25 @@
+#include "engine/core/report.h"
+
+#include <cstdio>
+
+#include "engine/core/world.h"
+
+namespace orin {
+
+void ReportError(std::string_view message) {
+    if (World* world = World::Current()) {
+        world->Report(message);
+        return;
+    }
+    std::fprintf(stderr, "vela: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+void ReportOnce(std::string_view key, std::string_view message) {
+    if (World* world = World::Current()) {
+        world->ReportOnce(key, message);
+        return;
+    }
+    std::fprintf(stderr, "vela: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+}  // namespace orin
