@@ -228,11 +228,14 @@ void ForSubtree(GameObject& object, Fn&& fn) {
 
 void World::Destroy(GameObject* object) {
     if (!object || object->m_destroyQueued || object == m_root.get()) return;
+    // Doomed objects get no more updates, routines or invokes; their hooks
+    // OnDisable/OnDestroy run at the end of the frame.
     ForSubtree(*object, [&](GameObject& o) {
         o.m_destroyQueued = true;
         for (auto& c : o.m_components) {
             EndRoutinesOf(*c);
             CancelInvokes(*c, {}, true);
+            c->m_destroyQueued = true;
         }
     });
     m_destroyQueue.emplace_back(object);
@@ -476,7 +479,7 @@ void World::RunUpdate() {
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_behaviours[i];
-        if (!c || !c->m_started) continue;
+        if (!c || !c->m_started || c->m_destroyQueued) continue;
         Guarded(*this, "Update", c, [&] { c->Update(); });
     }
     --m_iterating;
@@ -487,7 +490,7 @@ void World::RunLateUpdate() {
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_behaviours[i];
-        if (!c || !c->m_started) continue;
+        if (!c || !c->m_started || c->m_destroyQueued) continue;
         Guarded(*this, "LateUpdate", c, [&] { c->LateUpdate(); });
     }
     --m_iterating;
