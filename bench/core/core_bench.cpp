@@ -56,3 +56,19 @@ void BM_UpdateComponents(benchmark::State& state) {
 BENCHMARK(BM_UpdateComponents)->Arg(100000);
 
 }  // namespace
+
+namespace {
+
+// Components with no per-frame work (most UI pieces) cost the frame nothing
+// after their first frame.
+class Idle : public orin::Component {};
+
+void BM_IdleComponents(benchmark::State& state) {
+    orin::World world;
+    for (int i = 0; i < state.range(0); ++i) world.CreateObject("c")->AddComponent<Idle>();
+    world.Step(1.0 / 60.0);
+    for (auto _ : state) world.Step(1.0 / 60.0);
+}
+BENCHMARK(BM_IdleComponents)->Arg(100000);
+
+}  // namespace

@@ -47,6 +47,14 @@ bool Component::IsInvoking(std::string_view name) const { return world().HasInvo
 
 bool Component::IsInvoking() const { return world().HasInvoke(*this, {}, true); }
 
+void Component::Update() {
+    if (m_gameObject) world().SkipHooks(*this, World::kSkipUpdate);
+}
+
+void Component::LateUpdate() {
+    if (m_gameObject) world().SkipHooks(*this, World::kSkipLateUpdate);
+}
+
 const MethodMap& Component::GetMethods() {
     if (!m_methods) {
         m_methods = std::make_unique<MethodMap>();

@@ -201,6 +201,7 @@ void World::EnableComponent(Component& c) {
     c.m_activeEnabled = true;
     c.m_behaviourIndex = static_cast<std::int64_t>(m_behaviours.size());
     m_behaviours.push_back(&c);
+    m_behaviourSkip.push_back(0);
     if (!c.m_started) m_pendingStart.emplace_back(&c);
     Guarded(*this, "OnEnable", &c, [&] { c.OnEnable(); });
 }
@@ -321,6 +322,10 @@ void World::FlushDestroyQueue() {
     }
 }
 
+void World::SkipHooks(const Component& c, std::uint8_t bits) {
+    if (c.m_behaviourIndex >= 0) m_behaviourSkip[static_cast<std::size_t>(c.m_behaviourIndex)] |= bits;
+}
+
 void World::CompactBehaviours() {
     if (!m_behavioursDirty || m_iterating > 0) return;
     std::size_t out = 0;
@@ -328,9 +333,11 @@ void World::CompactBehaviours() {
         Component* c = m_behaviours[i];
         if (!c) continue;
         c->m_behaviourIndex = static_cast<std::int64_t>(out);
+        m_behaviourSkip[out] = m_behaviourSkip[i];
         m_behaviours[out++] = c;
     }
     m_behaviours.resize(out);
+    m_behaviourSkip.resize(out);
     m_behavioursDirty = false;
 }
 
@@ -478,6 +485,7 @@ void World::RunUpdate() {
     ++m_iterating;
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (m_behaviourSkip[i] & kSkipUpdate) continue;
         Component* c = m_behaviours[i];
         if (!c || !c->m_started || c->m_destroyQueued) continue;
         Guarded(*this, "Update", c, [&] { c->Update(); });
@@ -489,6 +497,7 @@ void World::RunLateUpdate() {
     ++m_iterating;
     const std::size_t count = m_behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (m_behaviourSkip[i] & kSkipLateUpdate) continue;
         Component* c = m_behaviours[i];
         if (!c || !c->m_started || c->m_destroyQueued) continue;
         Guarded(*this, "LateUpdate", c, [&] { c->LateUpdate(); });

@@ -119,6 +119,11 @@ public:
     bool IsRoutineRunning(std::uint32_t id) const;
     std::size_t RoutineCount() const { return m_tasks.size(); }
 
+    // Per-frame hooks a component does not implement (used by Component).
+    static constexpr std::uint8_t kSkipUpdate = 1;
+    static constexpr std::uint8_t kSkipLateUpdate = 2;
+    void SkipHooks(const Component& c, std::uint8_t bits);
+
     // Invokes (used by Component).
     void ScheduleInvoke(Component& owner, std::string name, double delay);
     void CancelInvokes(const Component& owner, std::string_view name, bool all);
@@ -204,6 +209,7 @@ private:
     bool m_realtimeStarted = false;
 
     std::vector<Component*> m_behaviours;   // active and enabled, in enable order; null = removed
+    std::vector<std::uint8_t> m_behaviourSkip;  // kSkip* bits, parallel to m_behaviours
     bool m_behavioursDirty = false;
     int m_iterating = 0;
     std::vector<Ref<Component>> m_pendingStart;
