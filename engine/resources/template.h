@@ -1,0 +1,95 @@
+#pragma once
+// A template (prefab): a JSON object tree that is instantiated into the world.
+//
+//     { "name": "Cell", "tag": "Untagged", "active": true,
+//       "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 120] },
+//       "components": [ { "type": "Image", "enabled": true, "fields": { "color": "#FFFFFFFF" } },
+//                       { "type": "NormalDialogCell", "fields": { "maxWidth": 700, "text": "Bubble/Text" } } ],
+//       "children": [ { "name": "Bubble", ... } ] }
+//
+// Every node gets the registered "RectTransform" (set by "rect") when one is
+// registered; "components" name registered types and set their fields; paths
+// in fields are names below the template's root ("" is the root). Parse checks
+// everything once against prototypes (unknown component, field or path, bad
+// value) so that Instantiate cannot fail half-way on content. Shared as
+// TemplateRef from the resource cache; instances do not refer back to it.
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/resources/component_registry.h"
+
+namespace orin {
+
+class Resources;
+class Template;
+using TemplateRef = std::shared_ptr<const Template>;
+
+class Template {
+public:
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+
+    // Parses and checks a template against the current world's component
+    // registry; `file` names it in messages ("Prefabs/Cell.json: /children/0/
+    // components/1/fields/maxWidth: expected a number"). `resources` resolves
+    // sprites and templates the fields name. nullptr with `error` on failure.
+    static TemplateRef Parse(std::string_view jsonText, std::string file, std::string defaultName,
+                             Resources& resources, std::string& error);
+
+    const std::string& name() const;
+    const std::string& file() const { return m_file; }
+    std::size_t NodeCount() const { return m_nodes.size(); }
+
+    // Builds the tree under `parent` (nullptr: top level) with its root
+    // inactive, sets every field, then activates the root when the template
+    // says it is active (Awake and OnEnable see the fields). On a failure
+    // (a sprite that went away since the load) nothing is left in the scene:
+    // the error is reported and nullptr returned.
+    GameObject* Instantiate(GameObject* parent) const;
+
+    template <class T>
+    T* InstantiateAs(GameObject* parent) const {
+        GameObject* root = Instantiate(parent);
+        return root ? root->GetComponent<T>() : nullptr;
+    }
+
+private:
+    struct ComponentSpec {
+        const ComponentRegistry::Entry* entry = nullptr;
+        bool enabled = true;
+        const nlohmann::json* fields = nullptr;  // may be null: no fields
+        std::string pointer;                     // of the "fields" object
+    };
+    struct Node {
+        std::string name;
+        std::string tag = "Untagged";
+        bool active = true;
+        int parent = -1;
+        std::vector<int> children;
+        const nlohmann::json* rect = nullptr;
+        std::string rectPointer;
+        std::vector<ComponentSpec> components;
+    };
+    class Reader;
+    friend class Reader;
+
+    Template() = default;
+    bool ParseNode(const nlohmann::json& j, const std::string& pointer, int parent, std::string& error);
+    // Sets the fields of one built or prototype tree; false with the reader's error.
+    bool ApplyFields(Reader& reader, const std::vector<std::vector<Component*>>& components) const;
+    int FindNode(std::string_view path) const;
+
+    std::string m_file;
+    std::unique_ptr<nlohmann::json> m_doc;
+    std::vector<Node> m_nodes;  // pre-order: a parent comes before its children
+    const ComponentRegistry::Entry* m_rectEntry = nullptr;
+    std::uint32_t m_world = 0;  // serial of the world whose registry the entries belong to
+};
+
+}  // namespace orin

@@ -1,0 +1,55 @@
+#pragma once
+// An image for the renderer: a PNG file of the resource folder, or pixels
+// made in memory (glyph pages, generated pictures). The size of a file
+// texture is read from its header when it is opened, without a window or a
+// decode, so layout code can size pictures headless; the pixels are decoded
+// on first use. Owned through shared_ptr by the resource cache, the atlases
+// and sprites that use it. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orin {
+
+class Texture {
+public:
+    // Reads the header of a PNG file; nullptr with `error` set when the file
+    // is missing or not a PNG.
+    static std::shared_ptr<Texture> OpenPng(const std::filesystem::path& file, std::string& error);
+    // RGBA8 pixels, rows top to bottom; `rgba` must hold width * height * 4 bytes.
+    static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+
+    const std::string& name() const { return m_name; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::filesystem::path& file() const { return m_file; }
+
+    // RGBA8, rows top to bottom. Decodes a file texture on first call; empty
+    // when the decode fails (reported once).
+    std::span<const std::uint8_t> Pixels() const;
+    bool PixelsLoaded() const { return m_decoded; }
+    // Grows with every change of the pixels, so a renderer knows to upload again.
+    std::uint32_t revision() const { return m_revision; }
+    void SetPixels(std::vector<std::uint8_t> rgba);
+
+    // The biggest side a texture may have; bigger files are refused.
+    static constexpr int kMaxSide = 16384;
+
+private:
+    Texture() = default;
+
+    std::string m_name;
+    std::filesystem::path m_file;
+    int m_width = 0;
+    int m_height = 0;
+    mutable std::vector<std::uint8_t> m_pixels;
+    mutable bool m_decoded = false;
+    mutable bool m_decodeFailed = false;
+    std::uint32_t m_revision = 0;
+};
+
+}  // namespace orin
