@@ -31,10 +31,6 @@ struct AudioItem {
     bool loop = false;
 };
 
-class AudioController;
-
-// What reading the asset gave: `fatal` when nothing could be used; `errors`
-// name the source and the JSON path of every entry that was left out.
 struct AudioControllerResult;
 
 class AudioController {
@@ -54,6 +50,8 @@ private:
     std::vector<AudioItem> m_items;
 };
 
+// What reading the asset gave: `fatal` when nothing could be used; `errors`
+// name the source and the JSON path of every entry that was left out.
 struct AudioControllerResult {
     AudioController controller;
     bool fatal = false;
