@@ -1,0 +1,77 @@
+// vela-content: the content compiler.
+//   vela-content build SRC_DIR OUT_DIR   CSV sources -> .bytes tables
+//   vela-content dump FILE.bytes         a table -> CSV on stdout
+// Content errors go to stderr as file:line:column: message, exit status 1.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/content/table_kind.h"
+#include "tools/vela-content/content_builder.h"
+#include "tools/vela-content/table_compiler.h"
+
+namespace {
+
+int RunBuild(const std::string& source, const std::string& output) {
+    const vela::tool::BuildReport report = vela::tool::BuildContentDirectory(source, output);
+    for (const std::string& e : report.errors) std::cerr << e << '\n';
+    return report.ok() ? 0 : 1;
+}
+
+int RunDump(const std::string& file, const std::string& typeName) {
+    const std::filesystem::path path(file);
+    std::optional<vela::TableKind> kind =
+        typeName.empty() ? vela::KindOfTableFile(path.stem().string()) : vela::KindByName(typeName);
+    if (!kind && typeName.empty()) kind = vela::KindByName(path.stem().string());
+    if (!kind) {
+        std::cerr << file << ": cannot tell the record type from the name; give it with --type\n";
+        return 1;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << file << ": cannot read the file\n";
+        return 1;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const vela::tool::DumpResult result = vela::tool::DumpTable(*kind, bytes, path.filename().string());
+    if (!result.ok()) {
+        for (const std::string& e : result.errors) std::cerr << e << '\n';
+        return 1;
+    }
+    std::cout << result.csv;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"vela-content: builds the game's content tables from CSV and dumps them back"};
+    app.require_subcommand(1);
+
+    std::string source, output;
+    CLI::App* build = app.add_subcommand("build", "Build every NAME.csv of SRC_DIR into OUT_DIR/NAME.bytes");
+    build->add_option("SRC_DIR", source, "folder of CSV sources")->required()->check(CLI::ExistingDirectory);
+    build->add_option("OUT_DIR", output, "data folder to write the tables to")->required();
+
+    std::string file, typeName;
+    CLI::App* dump = app.add_subcommand("dump", "Print a .bytes table as CSV");
+    dump->add_option("FILE", file, "table file (ChatData3.bytes, Chat3KOR.bytes, LanguageKOR.bytes, ...)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    dump->add_option("--type", typeName, "record type when the file name does not tell it (Achievement, ChatData, ...)");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (*build) return RunBuild(source, output);
+    if (*dump) return RunDump(file, typeName);
+    return 1;
+}

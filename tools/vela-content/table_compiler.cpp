@@ -1,0 +1,296 @@
+#include "tools/vela-content/table_compiler.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "game/content/b_reader.h"
+#include "game/content/binary_writer.h"
+#include "game/util/format.h"
+#include "game/util/text.h"
+#include "tools/vela-content/csv_reader.h"
+
+namespace vela::tool {
+namespace {
+
+using util::Format;
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Parses a whole decimal integer of type T; the reason on failure.
+template <class T>
+std::optional<T> ParseInteger(std::string_view text, std::string& why) {
+    std::string_view s = TrimBlanks(text);
+    if (s.empty()) {
+        why = "empty";
+        return std::nullopt;
+    }
+    if (s.front() == '+') s.remove_prefix(1);
+    if (std::is_unsigned_v<T> && !s.empty() && s.front() == '-') {
+        why = "negative";
+        return std::nullopt;
+    }
+    T value{};
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        why = "out of range";
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != s.data() + s.size()) {
+        why = "not a number";
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> ParseFloat(std::string_view text, std::string& why) {
+    const std::string_view s = TrimBlanks(text);
+    if (s.empty()) {
+        why = "empty";
+        return std::nullopt;
+    }
+    std::string_view digits = s;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                           std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        why = "out of range";
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        why = "not a number";
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) {
+        why = "not finite";
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> ParseBool(std::string_view text) {
+    const std::string_view s = TrimBlanks(text);
+    if (s == "1" || util::EqualsIgnoreCase(s, "true")) return true;
+    if (s == "0" || util::EqualsIgnoreCase(s, "false")) return false;
+    return std::nullopt;
+}
+
+std::string Shown(std::string_view cell) {
+    constexpr std::size_t kMax = 40;
+    if (cell.size() <= kMax) return Format("\"{0}\"", cell);
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0u) == 0x80u) --cut;
+    return Format("\"{0}...\"", cell.substr(0, cut));
+}
+
+// Encodes one cell of a field into the writer; the error text on failure.
+std::optional<std::string> EncodeCell(FieldKind kind, std::string_view name, std::string_view cell,
+                                      BinaryWriter& out) {
+    std::string why;
+    switch (kind) {
+        case FieldKind::Int:
+            if (auto v = ParseInteger<std::int32_t>(cell, why)) {
+                out.WriteInt32(*v);
+                return std::nullopt;
+            }
+            return Format("{0}: expected an int, found {1} ({2})", name, Shown(cell), why);
+        case FieldKind::UInt:
+            if (auto v = ParseInteger<std::uint32_t>(cell, why)) {
+                out.WriteUInt32(*v);
+                return std::nullopt;
+            }
+            return Format("{0}: expected a uint, found {1} ({2})", name, Shown(cell), why);
+        case FieldKind::Float:
+            if (auto v = ParseFloat(cell, why)) {
+                out.WriteSingle(*v);
+                return std::nullopt;
+            }
+            return Format("{0}: expected a float, found {1} ({2})", name, Shown(cell), why);
+        case FieldKind::Bool:
+            if (auto v = ParseBool(cell)) {
+                out.WriteBoolean(*v);
+                return std::nullopt;
+            }
+            return Format("{0}: expected a bool (0, 1, true or false), found {1}", name, Shown(cell));
+        case FieldKind::String:
+            out.WriteString(cell);
+            return std::nullopt;
+        case FieldKind::ListOfUInt:
+        case FieldKind::ListOfInt: {
+            std::vector<std::uint32_t> elements;
+            const std::string_view all = TrimBlanks(cell);
+            std::size_t start = 0, index = 1;
+            while (!all.empty()) {
+                const std::size_t comma = all.find(',', start);
+                const std::string_view piece =
+                    all.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+                if (kind == FieldKind::ListOfUInt) {
+                    auto v = ParseInteger<std::uint32_t>(piece, why);
+                    if (!v) return Format("{0}: element {1}: expected a uint, found {2} ({3})", name, index, Shown(piece), why);
+                    elements.push_back(*v);
+                } else {
+                    auto v = ParseInteger<std::int32_t>(piece, why);
+                    if (!v) return Format("{0}: element {1}: expected an int, found {2} ({3})", name, index, Shown(piece), why);
+                    elements.push_back(static_cast<std::uint32_t>(*v));
+                }
+                if (comma == std::string_view::npos) break;
+                start = comma + 1;
+                ++index;
+            }
+            if (elements.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+                return Format("{0}: too many elements", name);
+            }
+            out.WriteList(std::span<const std::uint32_t>(elements));
+            return std::nullopt;
+        }
+    }
+    return Format("{0}: unknown field kind", name);
+}
+
+template <class T>
+CompileResult Compile(const CsvDocument& doc, std::string_view file) {
+    CompileResult result;
+    auto error = [&](int line, int column, std::string message) {
+        result.errors.push_back({std::string(file), line, column, std::move(message)});
+    };
+    for (const CsvDiagnostic& d : doc.errors) error(d.line, d.column, d.message);
+    if (!result.errors.empty()) return result;
+
+    constexpr auto fields = FieldInfos<T>();
+    if (doc.rows.empty()) {
+        error(1, 1, Format("no header row; {0} needs: {1}", T::kName, HeaderRow(*KindByName(T::kName))));
+        return result;
+    }
+    const CsvRow& header = doc.rows.front();
+    for (std::size_t i = 0; i < header.cells.size() && i < fields.size(); ++i) {
+        if (header.cells[i].text != fields[i].name) {
+            error(header.cells[i].line, header.cells[i].column,
+                  Format("header: column {0} must be \"{1}\", found {2}", i + 1, fields[i].name,
+                         Shown(header.cells[i].text)));
+        }
+    }
+    if (header.cells.size() != fields.size()) {
+        const CsvCell& last = header.cells.back();
+        error(last.line, last.column,
+              Format("header: {0} columns, but {1} has {2} fields: {3}", header.cells.size(), T::kName, fields.size(),
+                     HeaderRow(*KindByName(T::kName))));
+    }
+    if (!result.errors.empty()) return result;
+
+    BinaryWriter writer;
+    std::unordered_map<std::int64_t, int> idLines;
+    for (std::size_t r = 1; r < doc.rows.size(); ++r) {
+        const CsvRow& row = doc.rows[r];
+        if (row.cells.size() != fields.size()) {
+            const CsvCell& at = row.cells.size() > fields.size() ? row.cells[fields.size()] : row.cells.back();
+            error(at.line, at.column, Format("row has {0} cells, {1} has {2} fields", row.cells.size(), T::kName,
+                                             fields.size()));
+            continue;
+        }
+        const std::size_t before = result.errors.size();
+        BinaryWriter record;
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            const CsvCell& cell = row.cells[c];
+            if (auto message = EncodeCell(fields[c].kind, fields[c].name, cell.text, record)) {
+                error(cell.line, cell.column, std::move(*message));
+            }
+        }
+        if (result.errors.size() != before) continue;
+        // The first field of every record type is its id.
+        std::string why;
+        const std::int64_t id = *ParseInteger<std::int32_t>(row.cells[0].text, why);
+        auto [it, added] = idLines.try_emplace(id, row.line);
+        if (!added) {
+            error(row.cells[0].line, row.cells[0].column,
+                  Format("{0}: id {1} is already used on line {2}", fields[0].name, id, it->second));
+            continue;
+        }
+        writer.WriteRaw(record.bytes());
+        ++result.records;
+    }
+    if (result.errors.empty()) result.bytes = writer.Take();
+    return result;
+}
+
+std::string FormatFloat(float v) {
+    char buf[48];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+template <class L>
+std::string FormatList(const L& list) {
+    std::string out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(list[i]);
+    }
+    return out;
+}
+
+std::string CellText(std::int32_t v) { return std::to_string(v); }
+[[maybe_unused]] std::string CellText(std::uint32_t v) { return std::to_string(v); }
+std::string CellText(float v) { return FormatFloat(v); }
+std::string CellText(bool v) { return v ? "1" : "0"; }
+std::string CellText(std::string_view v) { return CsvQuote(v); }
+std::string CellText(const UIntList& v) { return CsvQuote(FormatList(v)); }
+std::string CellText(const IntList& v) { return CsvQuote(FormatList(v)); }
+
+template <class T>
+DumpResult Dump(std::span<const std::uint8_t> bytes, std::string_view file) {
+    DumpResult result;
+    std::string csv = HeaderRow(*KindByName(T::kName));
+    csv += '\n';
+    BinaryReader reader(bytes);
+    while (!reader.AtEnd()) {
+        const std::size_t offset = reader.Position();
+        T record;
+        std::string_view failed;
+        if (!ReadRecord(reader, record, &failed)) {
+            result.errors.push_back(Format("{0}: the record at offset {1} is bad: {2}", file, offset,
+                                           DescribeReadError(reader.Error(), failed)));
+            return result;
+        }
+        ForEachField<T>([&](const auto& f, std::size_t i) {
+            if (i) csv += ',';
+            csv += CellText(record.*(f.member));
+            return true;
+        });
+        csv += '\n';
+    }
+    result.csv = std::move(csv);
+    return result;
+}
+
+}  // namespace
+
+std::string Diagnostic::ToString() const { return Format("{0}:{1}:{2}: {3}", file, line, column, message); }
+
+std::string HeaderRow(TableKind kind) {
+    return VisitKind(kind, []<class T>(std::type_identity<T>) {
+        std::string row;
+        for (const FieldInfo& f : FieldInfos<T>()) {
+            if (!row.empty()) row += ',';
+            row += f.name;
+        }
+        return row;
+    });
+}
+
+CompileResult CompileTable(TableKind kind, std::string_view csvText, std::string_view file) {
+    const CsvDocument doc = ReadCsv(csvText);
+    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return Compile<T>(doc, file); });
+}
+
+DumpResult DumpTable(TableKind kind, std::span<const std::uint8_t> bytes, std::string_view file) {
+    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return Dump<T>(bytes, file); });
+}
+
+}  // namespace vela::tool

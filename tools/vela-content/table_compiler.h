@@ -1,0 +1,52 @@
+#pragma once
+// Turns one table's CSV source into its .bytes file and back. The header row
+// names the record's fields in storage order; each cell is read by its
+// field's kind (ints and uints in decimal, floats in the C locale, bools as
+// 0/1 or true/false, lists as comma-separated numbers in one cell, strings as
+// they stand). Both directions walk the record's one field list, so a build
+// followed by a dump gives back the same rows and a dump followed by a build
+// gives back the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/content/table_kind.h"
+
+namespace vela::tool {
+
+struct Diagnostic {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string message;
+
+    // "file:line:column: message"
+    std::string ToString() const;
+};
+
+struct CompileResult {
+    std::vector<std::uint8_t> bytes;   // empty when there are errors
+    std::size_t records = 0;
+    std::vector<Diagnostic> errors;    // every bad cell, in file order
+    bool ok() const { return errors.empty(); }
+};
+
+// `file` names the source in diagnostics.
+CompileResult CompileTable(TableKind kind, std::string_view csvText, std::string_view file);
+
+struct DumpResult {
+    std::string csv;                   // header and rows, LF line ends, no BOM
+    std::vector<std::string> errors;   // "file: ..." when the bytes are bad
+    bool ok() const { return errors.empty(); }
+};
+
+DumpResult DumpTable(TableKind kind, std::span<const std::uint8_t> bytes, std::string_view file);
+
+// The header row of a kind: its field names in storage order, comma-separated.
+std::string HeaderRow(TableKind kind);
+
+}  // namespace vela::tool
