@@ -1,0 +1,99 @@
+#pragma once
+// One GET or POST, or a read of a file of the installed data folder. The
+// caller holds it through a shared_ptr; once sent, the current world's
+// RequestPump keeps it alive until it ends, pumps it once per frame (never
+// blocking the frame) and calls onDone on the main thread in the frame's
+// input pass, exactly once. A request that outlives its world ends as a
+// connection error without calling back.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orin::net {
+
+enum class RequestResult : int {
+    InProgress = 0,
+    Success = 1,
+    ConnectionError = 2,      // refused address, DNS, connect, TLS, timeout, abort, missing file
+    ProtocolError = 3,        // the server answered with an HTTP error status
+    DataProcessingError = 4,  // the answer could not be taken (too large, bad encoding)
+};
+
+class RequestPump;
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+public:
+    enum class Method : int { Get = 0, Post = 1 };
+
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
+                                            std::string contentType = "application/json");
+
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+    ~WebRequest();
+
+    // Replaces a header of the same name (names compare without case). A name
+    // or value with line breaks or NUL makes the request fail when sent.
+    void SetRequestHeader(std::string name, std::string value);
+
+    // Starts the request; onDone runs once on the main thread in the frame's
+    // input pass when it ends (success or failure). Requires a current world.
+    void Send(std::function<void(WebRequest&)> onDone = {});
+    // Ends a request under way as a connection error; onDone still runs in
+    // the next input pass. Before Send it only marks the request aborted.
+    void Abort();
+
+    bool isDone() const { return m_state == State::Done; }
+    bool isSent() const { return m_state != State::Idle; }
+    RequestResult result() const { return m_result; }
+    long responseCode() const { return m_responseCode; }   // 200 for a file read that succeeded
+    const std::string& error() const { return m_error; }   // "" on success
+    const std::vector<std::uint8_t>& data() const { return m_data; }
+    std::string_view text() const;
+    const std::string& url() const { return m_url; }
+
+    Method method() const { return m_method; }
+    const std::string& body() const { return m_body; }
+    const std::string& contentType() const { return m_contentType; }
+    const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return m_headers; }
+    // The address that answered last (after redirects).
+    const std::string& finalUrl() const { return m_finalUrl; }
+
+private:
+    friend class RequestPump;
+    enum class State : int { Idle = 0, Running = 1, Done = 2 };
+
+    WebRequest(Method method, std::string url, std::string body, std::string contentType);
+
+    State m_state = State::Idle;
+    Method m_method;
+    std::string m_url;
+    std::string m_body;
+    std::string m_contentType;
+    std::vector<std::pair<std::string, std::string>> m_headers;
+    std::function<void(WebRequest&)> m_onDone;
+
+    RequestResult m_result = RequestResult::InProgress;
+    long m_responseCode = 0;
+    std::string m_error;
+    std::vector<std::uint8_t> m_data;
+    std::string m_finalUrl;
+
+    // The pump that runs it, gone with its world.
+    std::weak_ptr<RequestPump*> m_pump;
+};
+
+// Where file:// reads may come from (the installed data folder); a per-world
+// setting made by the front end or a test.
+void SetFileRoot(std::string folder);
+// The file:// address of a file of the data folder: "file:///abs/path", with
+// the bytes that an address cannot hold percent-encoded.
+std::string FileUrl(std::string_view pathInDataFolder);
+
+}  // namespace orin::net
