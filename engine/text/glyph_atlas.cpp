@@ -29,6 +29,7 @@ void GlyphAtlas::Clear() {
     m_pageBottom.clear();
     m_shelves.clear();
     m_glyphs.clear();
+    ++m_generation;
 }
 
 const AtlasGlyph& GlyphAtlas::Get(const LaidOutGlyph& glyph, float scale) {

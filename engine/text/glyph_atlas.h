@@ -46,6 +46,8 @@ public:
 
     // Forgets every glyph and page (a change of display scale).
     void Clear();
+    // Grows with every Clear: page indexes and versions start again.
+    std::uint32_t generation() const { return m_generation; }
 
 private:
     struct Key {
@@ -73,6 +75,7 @@ private:
     std::vector<Shelf> m_shelves;
     std::unordered_map<Key, AtlasGlyph, KeyHash> m_glyphs;
     std::uint64_t m_rasterized = 0;
+    std::uint32_t m_generation = 0;
     GlyphBitmap m_bitmap;
 };
 

@@ -185,7 +185,10 @@ void RichTextParser::Parse(std::u16string_view source, bool richText, const Text
         switch (tag.kind) {
             case Kind::Bold: style.bold = true; break;
             case Kind::Italic: style.italic = true; break;
-            case Kind::Color: style.color = tag.color; break;
+            case Kind::Color:
+                style.color = tag.color;
+                style.colorTag = true;
+                break;
             case Kind::Size: style.size = tag.size; break;
         }
         m_styles.push_back(style);

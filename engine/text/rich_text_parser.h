@@ -20,6 +20,7 @@ struct TextStyle {
     bool bold = false;
     bool italic = false;
     Color color;
+    bool colorTag = false;  // the colour comes from a <color> tag, not the element
 
     bool operator==(const TextStyle&) const = default;
 };

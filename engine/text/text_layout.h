@@ -32,6 +32,9 @@ struct LaidOutGlyph {
     Vec2 position;
     float advance = 0.0f;
     Color color;
+    // Coloured by a <color> tag; other glyphs carry the settings' colour, so
+    // a text element may draw them in its own current colour instead.
+    bool colorTag = false;
 };
 
 struct TextLine {

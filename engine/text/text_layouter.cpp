@@ -300,6 +300,7 @@ void TextLayouter::PlaceLines(const TextSettings& settings, TextLayout& out) {
                 glyph.position = {pen + sg.xOffset, line.baseline - sg.yOffset};
                 glyph.advance = sg.advance;
                 glyph.color = run.style.color;
+                glyph.colorTag = run.style.colorTag;
                 out.glyphs.push_back(glyph);
                 pen += sg.advance;
             }

@@ -30,7 +30,8 @@ std::string Describe(const StyledText& styled, const TextStyle& base) {
         std::string attributes;
         if (run.style.bold) attributes += "b";
         if (run.style.italic) attributes += "i";
-        if (run.style.color != base.color) attributes += Hex(run.style.color);
+        if (run.style.colorTag) attributes += Hex(run.style.color);
+        if (!run.style.colorTag && run.style.color != base.color) attributes += "(colour changed untagged)";
         if (run.style.size != base.size) attributes += "s" + std::to_string(static_cast<int>(run.style.size));
         if (!attributes.empty()) out += "{" + attributes + "}";
         out += "|";
@@ -53,7 +54,7 @@ TEST(RichTextParser, TagsBecomeStyleRunsAndEverythingElseStaysText) {
         {"<color=#FF0000>red</color>", "red{#ff0000ff}|"},
         {"<color=#00ff0080>half</color>", "half{#00ff0080}|"},
         {"<color=red>r</color><color=green>g</color><color=white>w</color><color=black>k</color>",
-         "r{#ff0000ff}|g{#008000ff}|w|k{#000000ff}|"},
+         "r{#ff0000ff}|g{#008000ff}|w{#ffffffff}|k{#000000ff}|"},
         {"<color=Blue>b</color>", "b{#0000ffff}|"},
         {"<size=60>big</size> small", "big{s60}| small|"},
         {"<size=12.5>x</size>", "x{s12}|"},

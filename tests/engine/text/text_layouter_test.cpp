@@ -203,7 +203,10 @@ TEST_F(TextLayouterTest, ColoursAndStylesApplyToTheirGlyphRangesAndBadTagsPrintL
     const Color green = Color::FromRGBA8(0, 255, 0, 128);
     const Color expected[] = {Color::Black(), Color::Black(), red, red, green, Color::Black()};
     ASSERT_EQ(layout->glyphs.size(), 6u);
-    for (const LaidOutGlyph& g : layout->glyphs) EXPECT_EQ(g.color, expected[g.cluster]) << g.cluster;
+    for (const LaidOutGlyph& g : layout->glyphs) {
+        EXPECT_EQ(g.color, expected[g.cluster]) << g.cluster;
+        EXPECT_EQ(g.colorTag, g.cluster >= 2 && g.cluster <= 4) << g.cluster;
+    }
 
     auto bold = Layout("a<b>b</b><i>c</i>", s);
     ASSERT_EQ(bold->glyphs.size(), 3u);
