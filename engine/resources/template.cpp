@@ -228,7 +228,7 @@ bool Template::ApplyFields(Reader& reader, const std::vector<std::vector<Compone
     return !reader.failed();
 }
 
-GameObject* Template::Instantiate(GameObject* parent) const {
+GameObject* Template::Instantiate(GameObject* parent, bool activate) const {
     World& world = parent ? parent->world() : World::Get();
     ORIN_ASSERT(world.Serial() == m_world, "Template::Instantiate(): the template was loaded in another world");
     const std::size_t n = m_nodes.size();
@@ -269,7 +269,7 @@ GameObject* Template::Instantiate(GameObject* parent) const {
             ++slot;
         }
     }
-    if (m_nodes.front().active) objects.front()->SetActive(true);
+    if (activate && m_nodes.front().active) objects.front()->SetActive(true);
     return objects.front();
 }
 

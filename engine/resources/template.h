@@ -48,10 +48,11 @@ public:
 
     // Builds the tree under `parent` (nullptr: top level) with its root
     // inactive, sets every field, then activates the root when the template
-    // says it is active (Awake and OnEnable see the fields). On a failure
-    // (a sprite that went away since the load) nothing is left in the scene:
-    // the error is reported and nullptr returned.
-    GameObject* Instantiate(GameObject* parent) const;
+    // says it is active and `activate` is set (Awake and OnEnable see the
+    // fields; pools keep new instances inactive). On a failure (a sprite that
+    // went away since the load) nothing is left in the scene: the error is
+    // reported and nullptr returned.
+    GameObject* Instantiate(GameObject* parent, bool activate = true) const;
 
     template <class T>
     T* InstantiateAs(GameObject* parent) const {
