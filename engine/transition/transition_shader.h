@@ -1,0 +1,40 @@
+#pragma once
+// The transition kit's shaders: each names the parameters it reads and
+// answers how much of the screen it covers at a point for a progress of the
+// fade. The list is fixed; presets pick shaders by their index in it. The
+// renderer draws the cover from these answers and tests read them headless.
+//
+// Points are normalised screen coordinates: u from the left edge (0) to the
+// right (1), v from the top (0) to the bottom (1). Progress 0 is an uncovered
+// screen and 1 a covered one; every shader covers nothing at 0, everything
+// at 1, and never uncovers a point while progress grows.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/transition/shader_parameters.h"
+
+namespace orin::transition {
+
+struct TransitionShader {
+    using CoverageFn = float (*)(const ShaderParameters& p, float u, float v, float t, Vec2 screenSize);
+
+    std::string_view name;
+    std::span<const std::size_t> usedParameters;  // indices into ShaderParameterTable()
+    CoverageFn coverage;
+
+    bool Uses(std::size_t parameter) const;
+    // 0..1; `screenSize` keeps cells square on a screen that is not.
+    float Coverage(const ShaderParameters& p, float u, float v, float progress, Vec2 screenSize) const;
+};
+
+// The kit's shader list, in index order: "Fade", "Dissolve", "Blinds",
+// "Squares", "Stripes".
+std::span<const TransitionShader> TransitionShaderList();
+// nullptr when the list has no such shader.
+const TransitionShader* FindTransitionShader(std::string_view name);
+const TransitionShader* TransitionShaderAt(int index);
+
+}  // namespace orin::transition
