@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,9 +29,11 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        m_path = std::filesystem::path(VELA_TEST_BINARY_DIR) / "scratch" / name;
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
+        const std::filesystem::path root = std::filesystem::path(VELA_TEST_BINARY_DIR) / "scratch";
+        std::filesystem::create_directories(root);
+        std::string pattern = (root / (name + ".XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make " << pattern;
+        m_path = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored;

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/storage/atomic_file_store.h"
+#include "engine/storage/testing/power_loss_file_system.h"
+#include "storage_test_support.h"
+
+namespace orin::storage::test {
+namespace {
+
+using testing::CrashMode;
+using testing::PowerLossFileSystem;
+
+Bytes Text(std::string_view s) {
+    const auto v = crypto::AsBytes(s);
+    return {v.begin(), v.end()};
+}
+
+TEST(AtomicFileStore, WritesReplaceWholeFilesAndLeaveNoTemporary) {
+    ScratchFolder folder;
+    AtomicFileStore store(folder / "deeper/saves", FileSystem::Real());
+    ASSERT_TRUE(store.Write("a.bytes", Text("first")).ok());
+    ASSERT_TRUE(store.Write("a.bytes", Text("second, longer")).ok());
+    Bytes read;
+    ASSERT_TRUE(store.Read("a.bytes", read).ok());
+    EXPECT_EQ(read, Text("second, longer"));
+    // A temporary from an interrupted write is not a stored name.
+    WriteAll(folder / "deeper/saves/b.bytes.orin-tmp", Text("half"));
+    std::vector<std::string> names;
+    ASSERT_TRUE(store.List(names).ok());
+    EXPECT_EQ(names, std::vector<std::string>{"a.bytes"});
+    EXPECT_TRUE(store.Remove("never.bytes").ok());
+    EXPECT_EQ(store.Rename("never.bytes", "a.bytes").code(), StatusCode::NotFound);
+    EXPECT_TRUE(store.Exists("a.bytes"));
+}
+
+// What the power-cut model keeps, checked directly: without it the crash
+// tests would prove nothing.
+TEST(PowerLossFileSystem, KeepsOnlyWhatWasSynced) {
+    ScratchFolder folder;
+    WriteAll(folder / "old", Text("old"));
+    PowerLossFileSystem fs(folder.path());
+    std::mt19937 random(1);
+
+    std::unique_ptr<WritableFile> file;
+    ASSERT_TRUE(fs.CreateFile(folder / "unsynced", file).ok());
+    ASSERT_TRUE(file->Write(Text("data")).ok());
+    ASSERT_TRUE(file->Close().ok());
+    ASSERT_TRUE(fs.SyncFolder(folder.path()).ok());  // the name is kept, the data is not
+    ASSERT_TRUE(fs.CreateFile(folder / "synced", file).ok());
+    ASSERT_TRUE(file->Write(Text("kept")).ok());
+    ASSERT_TRUE(file->Sync().ok());
+    ASSERT_TRUE(file->Close().ok());
+    ASSERT_TRUE(fs.SyncFolder(folder.path()).ok());
+    ASSERT_TRUE(fs.Rename(folder / "old", folder / "renamed").ok());  // folder not synced
+    fs.CutPowerAfter(0);
+    EXPECT_FALSE(fs.Remove(folder / "synced").ok());
+    EXPECT_TRUE(fs.powerLost());
+
+    fs.Crash(CrashMode::DropUnsynced, random);
+    EXPECT_EQ(ReadAll(folder / "unsynced"), Bytes{});
+    EXPECT_EQ(ReadAll(folder / "synced"), Text("kept"));
+    EXPECT_EQ(ReadAll(folder / "old"), Text("old"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "renamed"));
+}
+
+TEST(AtomicFileStore, DeferredChangesBecomeDurableWhenTheScopeEnds) {
+    for (bool finish : {false, true}) {
+        ScratchFolder folder;
+        {
+            AtomicFileStore setup(folder.path(), FileSystem::Real());
+            ASSERT_TRUE(setup.Write("a", Text("A")).ok());
+        }
+        PowerLossFileSystem fs(folder.path());
+        AtomicFileStore store(folder.path(), fs);
+        std::mt19937 random(2);
+        {
+            AtomicFileStore::DeferredSync scope(store);
+            ASSERT_TRUE(store.Rename("a", "b").ok());
+            ASSERT_TRUE(store.Copy("b", "c").ok());
+            if (finish) {
+                ASSERT_TRUE(scope.Finish().ok());
+            } else {
+                fs.CutPowerAfter(0);  // the scope's own sync fails
+            }
+        }
+        fs.Crash(CrashMode::DropUnsynced, random);
+        EXPECT_EQ(std::filesystem::exists(folder / "a"), !finish);
+        EXPECT_EQ(std::filesystem::exists(folder / "b"), finish);
+        EXPECT_EQ(std::filesystem::exists(folder / "c"), finish);
+        if (finish) {
+            EXPECT_EQ(ReadAll(folder / "c"), Text("A"));
+        }
+    }
+}
+
+TEST(AtomicFileStore, AWriteInsideADeferredScopeMakesEarlierChangesDurable) {
+    ScratchFolder folder;
+    {
+        AtomicFileStore setup(folder.path(), FileSystem::Real());
+        ASSERT_TRUE(setup.Write("a", Text("A")).ok());
+    }
+    PowerLossFileSystem fs(folder.path());
+    AtomicFileStore store(folder.path(), fs);
+    std::mt19937 random(3);
+    AtomicFileStore::DeferredSync scope(store);
+    ASSERT_TRUE(store.Remove("a").ok());
+    ASSERT_TRUE(store.Write("w", Text("W")).ok());
+    fs.CutPowerAfter(0);
+    fs.Crash(CrashMode::DropUnsynced, random);
+    EXPECT_FALSE(std::filesystem::exists(folder / "a"));
+    EXPECT_EQ(ReadAll(folder / "w"), Text("W"));
+}
+
+}  // namespace
+}  // namespace orin::storage::test
