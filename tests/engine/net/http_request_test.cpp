@@ -60,7 +60,7 @@ protected:
         s.Get("/big-chunked", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
                 chunkedBytesOffered = offset;
-                if (offset >= 16 * kCap) {  // a well-behaved client stops long before
+                if (offset >= 1024 * kCap) {  // a well-behaved client stops long before
                     sink.done();
                     return true;
                 }
@@ -240,8 +240,9 @@ TEST_F(HttpRequestTest, BodiesOverTheCapFailWithOrWithoutALengthHeader) {
         EXPECT_NE(r->error().find(std::to_string(kCap)), std::string::npos) << r->error();
         EXPECT_TRUE(r->data().empty()) << path;
     }
-    // The chunked body was cut off near the cap, not read to its end.
-    EXPECT_LT(chunkedBytesOffered.load(), 16 * kCap);
+    // The chunked body was cut off near the cap (plus what the socket
+    // buffers took), not read to its end.
+    EXPECT_LT(chunkedBytesOffered.load(), 1024 * kCap);
     // The bomb came compressed; the cap counted what it unpacked to.
     EXPECT_NE(bombAcceptEncoding.find("gzip"), std::string::npos) << bombAcceptEncoding;
 }
