@@ -20,7 +20,8 @@ struct CurlText {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool HasForbiddenByte(std::string_view url) {
-    for (unsigned char c : url) {
+    for (char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7F || c == '\\') return true;
     }
     return false;

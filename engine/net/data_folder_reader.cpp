@@ -192,7 +192,8 @@ DataFolderReader::Result DataFolderReader::Read(std::string_view url, const std:
 std::string DataFolderReader::ToUrl(std::string_view absolutePath) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
-    for (unsigned char c : absolutePath) {
+    for (char ch : absolutePath) {
+        const auto c = static_cast<unsigned char>(ch);
         if (IsPlainUrlByte(c)) {
             url += static_cast<char>(c);
         } else {

@@ -33,7 +33,8 @@ bool NameIs(std::string_view a, std::string_view b) {
 // RFC 9110 token characters; values may hold anything but line breaks and NUL.
 bool ValidHeaderName(std::string_view name) {
     if (name.empty()) return false;
-    for (unsigned char c : name) {
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) == std::string_view::npos)
             return false;

@@ -11,7 +11,8 @@ namespace {
 // Device strings end up in JSON and mail bodies: keep them to one tidy line.
 std::string Tidy(std::string_view s) {
     std::string out;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F) c = ' ';
         if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
         out += static_cast<char>(c);

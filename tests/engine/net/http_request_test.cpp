@@ -72,8 +72,10 @@ protected:
             bombAcceptEncoding = req.get_header_value("Accept-Encoding");
             res.set_content(std::string(16 * kCap, '0'), "text/plain");  // compresses to a few KiB
         });
-        s.Get("/to-file", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(FileUrl("secret.bytes"));
+        // Made here: server threads must not touch the world.
+        const std::string secretUrl = FileUrl("secret.bytes");
+        s.Get("/to-file", [secretUrl](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(secretUrl);
         });
         s.Get("/to-root-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
