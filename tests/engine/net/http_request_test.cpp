@@ -69,7 +69,7 @@ protected:
             });
         });
         s.Get("/bomb", [this](const httplib::Request& req, httplib::Response& res) {
-            bombAcceptEncoding = req.get_header_value("Accept-Encoding");
+            bombAcceptedGzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
             res.set_content(std::string(16 * kCap, '0'), "text/plain");  // compresses to a few KiB
         });
         // Made here: server threads must not touch the world.
@@ -115,7 +115,7 @@ protected:
     // The server outlives the world, so the pump closes its connections
     // before the server waits for them.
     std::atomic<std::size_t> chunkedBytesOffered{0};
-    std::string bombAcceptEncoding;
+    std::atomic<bool> bombAcceptedGzip{false};
     ScratchFolder data{"vela-net-http"};
     LoopbackServer server;
     World world;
@@ -246,7 +246,7 @@ TEST_F(HttpRequestTest, BodiesOverTheCapFailWithOrWithoutALengthHeader) {
     // buffers took), not read to its end.
     EXPECT_LT(chunkedBytesOffered.load(), 1024 * kCap);
     // The bomb came compressed; the cap counted what it unpacked to.
-    EXPECT_NE(bombAcceptEncoding.find("gzip"), std::string::npos) << bombAcceptEncoding;
+    EXPECT_TRUE(bombAcceptedGzip.load());
 }
 
 TEST_F(HttpRequestTest, RedirectsAreCheckedLikeNewAddresses) {
