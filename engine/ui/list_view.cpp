@@ -154,12 +154,18 @@ void ListView::VisibleRange(int& first, int& last) const {
     if (n == 0) return;
     const double top = ScrollPosition();
     const double bottom = top + viewportSize();
-    // Row ends never decrease, so both edges are binary searches.
+    // A row is above the view when it ends at or above its top; a row of
+    // no height counts as visible on the top line itself, so rows not yet
+    // measured (height 0) get built and can measure themselves. Both edges
+    // are monotonic in the row index: binary searches.
+    auto above = [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        return m_sizes[k] > 0.0f ? m_offsets[k] + m_sizes[k] <= top : m_offsets[k] < top;
+    };
     int lo = 0, hi = n;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        const auto k = static_cast<std::size_t>(mid);
-        if (m_offsets[k] + m_sizes[k] <= top) {
+        if (above(mid)) {
             lo = mid + 1;
         } else {
             hi = mid;
@@ -205,10 +211,13 @@ void ListView::RefreshVisible(bool rebuild) {
         a = std::max(0, first - m_lookAhead);
         b = std::min(n - 1, last + m_lookAhead);
     }
-    if (!rebuild && a == m_activeStart && b == m_activeEnd) {
+    // After ClearAll the views come back only once the view moves.
+    const bool stillCleared = m_cleared && ScrollPosition() == m_clearedAt && viewportSize() == m_clearedViewport;
+    if (!rebuild && ((a == m_activeStart && b == m_activeEnd) || stillCleared)) {
         m_refreshing = false;
         return;
     }
+    m_cleared = false;
     const int oldStart = m_activeStart;
     const int oldEnd = m_activeEnd;
     for (int i = oldStart; i >= 0 && i <= oldEnd; ++i) {
@@ -298,6 +307,9 @@ void ListView::RefreshActiveCellViews() {
 }
 
 void ListView::ClearAll() {
+    m_cleared = true;
+    m_clearedAt = ScrollPosition();
+    m_clearedViewport = viewportSize();
     for (Ref<ListCellView>& ref : m_active) {
         if (ListCellView* cell = ref.Get()) Recycle(cell);
         ref = nullptr;

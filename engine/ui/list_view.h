@@ -146,6 +146,9 @@ private:
     std::vector<Ref<ListCellView>> m_scratch;
     std::vector<FreeList> m_free;
     bool m_refreshing = false;
+    bool m_cleared = false;
+    float m_clearedAt = 0.0f;
+    float m_clearedViewport = 0.0f;
 };
 
 }  // namespace orin::ui

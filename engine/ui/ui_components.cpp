@@ -14,10 +14,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
-#if __has_include("engine/ui/text.h")
 #include "engine/ui/text.h"
-#define ORIN_UI_HAS_TEXT 1
-#endif
 
 namespace orin::ui {
 
@@ -25,9 +22,7 @@ void RegisterComponents(ComponentRegistry& registry) {
     registry.Register<RectTransform>("RectTransform");
     registry.Register<Canvas>("Canvas");
     registry.Register<Image>("Image");
-#ifdef ORIN_UI_HAS_TEXT
     registry.Register<Text>("Text");
-#endif
     registry.Register<Mask>("Mask");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
     registry.Register<Selectable>("Selectable");

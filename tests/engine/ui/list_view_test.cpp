@@ -1,0 +1,268 @@
+// The recycling list view: visible ranges under scroll positions, reloads at
+// the top and bottom, sizes measured while a row is built, free lists per
+// template and the number of views kept.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/resources/resources.h"
+#include "engine/ui/list_view.h"
+#include "ui_fixture.h"
+
+namespace orin::ui {
+namespace {
+
+// A row view that counts how many exist and remembers what it shows.
+class TestCell : public ListCellView {
+public:
+    int shown = -1;
+    int recycled = 0;
+    std::string kind;
+
+    void Fields(FieldMap& f) { f("kind", kind); }
+    void RefreshCellView() override { ++refreshed; }
+    void OnRecycled() override { ++recycled; }
+    int refreshed = 0;
+};
+
+class Rows : public IListViewDelegate {
+public:
+    std::vector<float> sizes;
+    std::vector<float> measured;  // when set, building a row writes this size back
+    TemplateRef tall;
+    TemplateRef shortRow;
+    int built = 0;
+
+    int GetNumberOfCells(ListView&) override { return static_cast<int>(sizes.size()); }
+    float GetCellViewSize(ListView&, int row) override { return sizes[static_cast<std::size_t>(row)]; }
+    ListCellView* GetCellView(ListView& view, int row, int) override {
+        // Odd rows use the other template.
+        auto* cell = view.GetCellView<TestCell>(row % 2 == 0 || !shortRow ? tall : shortRow);
+        cell->shown = row;
+        ++built;
+        if (!measured.empty()) sizes[static_cast<std::size_t>(row)] = measured[static_cast<std::size_t>(row)];
+        return cell;
+    }
+};
+
+class ListViewTest : public testing::UIFixture {
+protected:
+    ListViewTest() {
+        ComponentRegistry::Of(world).Register<TestCell>("TestCell");
+        rows.tall = Parse(R"({"name": "Tall", "components": [{"type": "Image"},
+                              {"type": "TestCell", "fields": {"kind": "tall"}}]})");
+        rows.shortRow = Parse(R"({"name": "Short", "components": [{"type": "TestCell", "fields": {"kind": "short"}}]})");
+        RectTransform* rt = Panel("Chat", nullptr, {0, 0, 1080, 1000});
+        list = rt->gameObject()->AddComponent<ListView>();
+        list->SetDelegate(&rows);
+        list->cellViewVisibilityChanged.AddListener([this](ListCellView& c) {
+            visibility.push_back((c.active ? "+" : "-") + std::to_string(c.dataIndex));
+        });
+    }
+    TemplateRef Parse(const char* json) {
+        std::string error;
+        TemplateRef t = Template::Parse(json, "row.json", "Row", Resources::Of(world), error);
+        EXPECT_TRUE(t) << error;
+        return t;
+    }
+    // Which rows overlap [top, top + 1000) (a row of no height: lies in it),
+    // the plain definition, row by row.
+    std::pair<int, int> Expected(float top) const {
+        int first = -1, last = -1;
+        double y = list->paddingTop();
+        for (std::size_t i = 0; i < rows.sizes.size(); ++i) {
+            const double end = y + rows.sizes[i];
+            const bool overlaps = rows.sizes[i] > 0 ? end > top : y >= top;
+            if (overlaps && y < top + 1000.0) {
+                if (first < 0) first = static_cast<int>(i);
+                last = static_cast<int>(i);
+            }
+            y = end + list->spacing();
+        }
+        return {first, last};
+    }
+    int ViewsUnderContent() const {
+        int n = 0;
+        for (const auto& child : list->content()->gameObject()->Children()) n += child->IsDestroyed() ? 0 : 1;
+        return n;
+    }
+
+    Rows rows;
+    ListView* list = nullptr;
+    std::vector<std::string> visibility;
+};
+
+TEST_F(ListViewTest, VisibleRowsFollowTheScrollPosition) {
+    // Mixed heights, spacing and padding: the normal case.
+    for (int i = 0; i < 200; ++i) rows.sizes.push_back(static_cast<float>(40 + (i * 37) % 260));
+    rows.sizes[50] = 0;  // an empty row
+    list->SetPaddingTop(130);
+    list->SetPaddingBottom(100);
+    list->SetSpacing(12);
+    list->ReloadData(0);
+    const float scrollSize = list->ScrollSize();
+    ASSERT_GT(scrollSize, 10000);
+    for (float top : {0.0f, 1.0f, 129.0f, 130.0f, 171.0f, 172.0f, 183.0f, 2345.5f, 9000.0f, scrollSize - 1, scrollSize}) {
+        list->SetScrollPosition(top);
+        const auto [first, last] = Expected(top);
+        EXPECT_EQ(list->FirstVisibleRowIndex(), first) << "at " << top;
+        EXPECT_EQ(list->LastVisibleRowIndex(), last) << "at " << top;
+        EXPECT_EQ(list->ActiveStartIndex(), std::max(0, first - 1)) << "one row of look-ahead above";
+        EXPECT_EQ(list->ActiveEndIndex(), std::min(199, last + 1)) << "and one below";
+        for (int row = list->ActiveStartIndex(); row <= list->ActiveEndIndex(); ++row) {
+            auto* cell = static_cast<TestCell*>(list->GetCellViewAtDataIndex(row));
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_EQ(cell->shown, row);
+            EXPECT_EQ(cell->dataIndex, row);
+            // The view sits at its row: its top is the row's offset below the content's top.
+            const Rect r = cell->rectTransform()->rect();
+            EXPECT_FLOAT_EQ(r.height, rows.sizes[static_cast<std::size_t>(row)]);
+            EXPECT_FLOAT_EQ(-cell->rectTransform()->anchoredPosition().y, list->GetRowOffset(row));
+        }
+    }
+    EXPECT_FLOAT_EQ(list->GetRowOffset(0), 130);
+    EXPECT_FLOAT_EQ(list->GetRowOffset(1), 130 + rows.sizes[0] + 12);
+}
+
+TEST_F(ListViewTest, ReloadScrollsToTheTopOrTheBottom) {
+    rows.sizes.assign(30, 100);
+    list->SetPaddingBottom(100);
+    list->ReloadData(1);
+    EXPECT_FLOAT_EQ(list->contentSize(), 3100);
+    EXPECT_FLOAT_EQ(list->ScrollSize(), 2100);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), 2100);
+    EXPECT_EQ(list->LastVisibleRowIndex(), 29);
+    EXPECT_FLOAT_EQ(list->NormalizedScrollPosition(), 1);
+
+    list->ReloadData(0);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), 0);
+    EXPECT_EQ(list->FirstVisibleRowIndex(), 0);
+    EXPECT_EQ(list->LastVisibleRowIndex(), 9);
+
+    // Fewer rows than the view holds: everything shows, nothing scrolls.
+    rows.sizes.assign(3, 100);
+    list->ReloadData(1);
+    EXPECT_FLOAT_EQ(list->ScrollSize(), 0);
+    EXPECT_EQ(list->FirstVisibleRowIndex(), 0);
+    EXPECT_EQ(list->LastVisibleRowIndex(), 2);
+
+    rows.sizes.clear();
+    list->ReloadData(1);
+    EXPECT_EQ(list->FirstVisibleRowIndex(), -1);
+    EXPECT_EQ(list->ActiveCount(), 0u);
+}
+
+TEST_F(ListViewTest, SizesMeasuredWhileBuildingAreLaidOutByTheNextReload) {
+    // Rows start unmeasured (height 0) and learn their height when built,
+    // as chat rows do; a second reload lays them out at their true height.
+    rows.sizes.assign(20, 0);
+    rows.measured.assign(20, 150);
+    list->ReloadData(0);
+    EXPECT_FLOAT_EQ(list->contentSize(), 0) << "the first pass only measures";
+    EXPECT_EQ(rows.sizes[0], 150);
+    list->ReloadData(0);
+    EXPECT_FLOAT_EQ(list->contentSize(), 3000);
+    EXPECT_EQ(list->LastVisibleRowIndex(), 6);
+    EXPECT_FLOAT_EQ(list->GetRowOffset(6), 900);
+
+    rows.measured[3] = 400;  // a row rebuilt with a longer line
+    list->ReloadData(0);
+    list->ReloadData(0);
+    EXPECT_FLOAT_EQ(list->GetRowOffset(4), 3 * 150 + 400);
+    EXPECT_FLOAT_EQ(list->contentSize(), 3250);
+}
+
+TEST_F(ListViewTest, ViewsAreRecycledPerTemplateAndNeverMoreThanTheVisibleRowsPlusTwo) {
+    for (int i = 0; i < 500; ++i) rows.sizes.push_back(i % 3 == 0 ? 220.0f : 90.0f);
+    list->ReloadData(0);
+    std::size_t mostVisible = 0;
+    for (float top = 0; top <= list->ScrollSize(); top += 37) {
+        list->SetScrollPosition(top);
+        const std::size_t visible =
+            static_cast<std::size_t>(list->LastVisibleRowIndex() - list->FirstVisibleRowIndex() + 1);
+        mostVisible = std::max(mostVisible, visible);
+        ASSERT_LE(list->ActiveCount(), visible + 2) << "at " << top;
+        for (int row = list->ActiveStartIndex(); row <= list->ActiveEndIndex(); ++row) {
+            auto* cell = static_cast<TestCell*>(list->GetCellViewAtDataIndex(row));
+            ASSERT_EQ(cell->kind, row % 2 == 0 ? "tall" : "short") << "a view only serves rows of its own template";
+        }
+    }
+    const int views = ViewsUnderContent();
+    EXPECT_LE(static_cast<std::size_t>(views), mostVisible + 2 + 2)
+        << "every view ever made is either showing a row or waiting in its free list";
+    EXPECT_EQ(static_cast<std::size_t>(views), list->ActiveCount() + list->RecycledCount());
+}
+
+TEST_F(ListViewTest, VisibilityNoticesAndRecycleHooks) {
+    rows.sizes.assign(40, 100);
+    list->SetLookAhead(0);
+    list->ReloadData(0);
+    EXPECT_EQ(visibility, (std::vector<std::string>{"+0", "+1", "+2", "+3", "+4", "+5", "+6", "+7", "+8", "+9"}));
+    auto* first = static_cast<TestCell*>(list->GetCellViewAtDataIndex(0));
+    visibility.clear();
+    list->SetScrollPosition(150);
+    EXPECT_EQ(visibility, (std::vector<std::string>{"-0", "+10", "+11"}));
+    EXPECT_EQ(first->recycled, 1);
+    EXPECT_EQ(first->shown, 10) << "the view of row 0 came back for row 10";
+
+    rows.sizes.assign(3, 100);
+    list->ReloadData(0);
+    EXPECT_EQ(list->ActiveCount(), 3u);
+    int waiting = 0;
+    for (const auto& child : list->content()->gameObject()->Children()) waiting += child->activeSelf() ? 0 : 1;
+    EXPECT_EQ(static_cast<std::size_t>(waiting), list->RecycledCount()) << "recycled views wait inactive";
+    EXPECT_EQ(waiting, 11 - 3) << "eleven views were made for rows 1..11";
+    rows.sizes.assign(40, 100);
+    list->ReloadData(0);
+
+    list->RefreshActiveCellViews();
+    for (int row = list->ActiveStartIndex(); row <= list->ActiveEndIndex(); ++row) {
+        EXPECT_EQ(static_cast<TestCell*>(list->GetCellViewAtDataIndex(row))->refreshed, 1);
+    }
+}
+
+TEST_F(ListViewTest, ClearAllRemovesEveryViewButKeepsTheLayout) {
+    rows.sizes.assign(40, 100);
+    list->ReloadData(0);
+    list->SetScrollPosition(500);
+    list->ClearAll();
+    Step();
+    EXPECT_EQ(ViewsUnderContent(), 0);
+    EXPECT_EQ(list->ActiveCount(), 0u);
+    EXPECT_EQ(list->NumberOfCells(), 40);
+    list->SetScrollPosition(600);
+    EXPECT_EQ(list->FirstVisibleRowIndex(), 6);
+    EXPECT_NE(list->GetCellViewAtDataIndex(6), nullptr) << "scrolling builds views again";
+}
+
+TEST_F(ListViewTest, DraggingScrollsTheRowsAndNoticesComeOncePerFrame) {
+    rows.sizes.assign(100, 100);
+    list->ReloadData(0);
+    std::vector<float> positions;
+    list->scrollerScrolled.AddListener([&](ListView&, Vec2, float position) { positions.push_back(position); });
+    Step();
+    positions.clear();
+    list->scrollRect()->SetInertia(false);
+    Drag({500, 300}, {500, 800}, 5);  // 500 up, minus the threshold the first move used
+    EXPECT_NEAR(list->ScrollPosition(), 400, 1e-3f);
+    EXPECT_EQ(list->FirstVisibleRowIndex(), 4);
+    EXPECT_EQ(positions.size(), 4u) << "one notice for each frame the content moved";
+    EXPECT_NEAR(positions.back(), 400, 1e-3f);
+}
+
+TEST_F(ListViewTest, ARowTemplateWithoutACellViewIsReported) {
+    std::string error;
+    const TemplateRef plain = Template::Parse(R"({"name": "Plain"})", "plain.json", "Plain", Resources::Of(world), error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(list->GetCellView(plain), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("plain.json"), std::string::npos);
+    Step();
+    EXPECT_EQ(ViewsUnderContent(), 0) << "the half-made row is gone";
+}
+
+}  // namespace
+}  // namespace orin::ui
