@@ -122,6 +122,14 @@ float TransitionKit::CoverageAt(float u, float v) const {
     return covered;
 }
 
+bool TransitionKit::IsUniform() const {
+    const TransitionShader* fade = FindTransitionShader("Fade");
+    for (const TransitionShader* shader : m_layerShaders) {
+        if (shader && shader != fade) return false;
+    }
+    return true;
+}
+
 Color TransitionKit::SampleAt(float u, float v) const {
     Color c = m_fadeColor;
     c.a *= CoverageAt(u, v);

@@ -96,6 +96,9 @@ public:
     // The cover's colour at a point: the fade colour, its alpha scaled by the
     // coverage there.
     Color SampleAt(float u, float v) const;
+    // Every layer drawn is the plain fade: the cover is one colour over the
+    // whole screen (SampleAt anywhere), so it is drawn as a single rect.
+    bool IsUniform() const;
 
     // One step of the running fade; the frame hook calls it, tests may too.
     void Advance(float unscaledDeltaTime);

@@ -59,6 +59,7 @@ TEST_F(TransitionKitTest, StartsUncoveredWithAPlainBlackFade) {
     EXPECT_EQ(kit.LayerShader(0)->name, "Fade");
     EXPECT_EQ(kit.LayerShader(1), nullptr);
     EXPECT_EQ(kit.LayerShader(2), nullptr);
+    EXPECT_TRUE(kit.IsUniform());
 }
 
 TEST_F(TransitionKitTest, FadeOutThenFadeInTakeTheirDurationsAndCompleteOnce) {
@@ -226,6 +227,11 @@ TEST_F(TransitionKitTest, TheCoverIsTheMostAnyLayerCoversInTheFadeColour) {
     ASSERT_TRUE(kit.SetLayerShader(2, "Fade"));
     EXPECT_NEAR(kit.CoverageAt(0.5f, 0.4f), 0.5f, 1e-3f) << "the fade layer shows through the gaps";
     EXPECT_EQ(kit.CoverageAt(0.5f, 0.1f), 1.0f);
+    EXPECT_FALSE(kit.IsUniform());
+
+    ASSERT_TRUE(kit.SetLayerShader(0, "Fade"));
+    EXPECT_TRUE(kit.IsUniform()) << "two plain fades are one colour";
+    EXPECT_NEAR(kit.CoverageAt(0.5f, 0.1f), 0.5f, 1e-3f);
 
     kit.ClearLayer(0);
     kit.ClearLayer(2);
