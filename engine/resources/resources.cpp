@@ -40,7 +40,10 @@ bool ReadFile(const std::filesystem::path& file, std::string& out, std::string& 
         return false;
     }
     if (size > kMaxFileSize) {
-        error = "\"" + file.string() + "\" is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        // Built by appending: GCC 12 warns falsely on "literal" + string here.
+        error = file.string();
+        error.insert(0, 1, '"');
+        error.append("\" is larger than ").append(std::to_string(kMaxFileSize)).append(" bytes");
         return false;
     }
     std::ifstream in(file, std::ios::binary);

@@ -59,7 +59,9 @@ protected:
         list = rt->gameObject()->AddComponent<ListView>();
         list->SetDelegate(&rows);
         list->cellViewVisibilityChanged.AddListener([this](ListCellView& c) {
-            visibility.push_back((c.active ? "+" : "-") + std::to_string(c.dataIndex));
+            std::string notice(c.active ? "+" : "-");
+            notice += std::to_string(c.dataIndex);
+            visibility.push_back(notice);
         });
     }
     TemplateRef Parse(const char* json) {
