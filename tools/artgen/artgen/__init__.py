@@ -1,0 +1,1 @@
+"""Generator of the sample game's pictures, atlases, animation clips and sounds."""
