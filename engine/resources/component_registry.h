@@ -3,7 +3,9 @@
 // its types once at start-up (orin::ui::RegisterComponents, the game's own
 // list): a name, a factory and the type's Fields(FieldMap&). A type may also
 // have OnFieldsApplied(), called after a template has set its fields and
-// before its object is activated.
+// before its object is activated. Loading a template builds throwaway
+// prototypes of its components to check their fields, so constructors must
+// be cheap and touch nothing outside the component.
 
 #include <functional>
 #include <memory>

@@ -266,5 +266,34 @@ TEST_F(ListViewTest, ARowTemplateWithoutACellViewIsReported) {
     EXPECT_EQ(ViewsUnderContent(), 0) << "the half-made row is gone";
 }
 
+TEST_F(ListViewTest, AListViewBuiltFromATemplateUsesItsViewportAndContent) {
+    std::string error;
+    const TemplateRef screen = Template::Parse(R"({
+        "name": "History",
+        "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        "components": [
+            {"type": "ScrollRect", "fields": {"content": "Viewport/Content", "viewport": "Viewport",
+                                              "horizontal": false, "movementType": 2}},
+            {"type": "ListView", "fields": {"scrollRect": "", "paddingTop": 20, "spacing": 4}}
+        ],
+        "children": [{"name": "Viewport",
+                      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 100], "offsetMax": [0, -100]},
+                      "components": [{"type": "Mask"}, {"type": "Image"}],
+                      "children": [{"name": "Content"}]}]
+    })", "History.json", "History", Resources::Of(world), error);
+    ASSERT_TRUE(screen) << error;
+    GameObject* go = screen->Instantiate(canvasObject);
+    auto* view = go->GetComponent<ListView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->content(), go->Find("Viewport/Content")->GetComponent<RectTransform>());
+    EXPECT_FLOAT_EQ(view->viewportSize(), 1720) << "the canvas less the offsets";
+    view->SetDelegate(&rows);
+    rows.sizes.assign(50, 100);
+    view->ReloadData(1);
+    EXPECT_FLOAT_EQ(view->contentSize(), 20 + 50 * 100 + 49 * 4);
+    EXPECT_EQ(view->LastVisibleRowIndex(), 49);
+    EXPECT_EQ(view->scrollRect()->movementType(), ScrollRect::MovementType::Clamped);
+}
+
 }  // namespace
 }  // namespace orin::ui
