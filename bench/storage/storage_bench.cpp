@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,16 +101,34 @@ orin::storage::Status Rotate(SaveFile& save) {
     return batch.Finish();
 }
 
+orin::storage::Status WriteFloor(const std::string& folder, const orin::storage::Bytes& bytes) {
+    const std::string temporary = folder + "/floor.tmp";
+    const std::string target = folder + "/floor.bytes";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        return {orin::storage::StatusCode::IoError, "floor write failed"};
+    }
+    return orin::storage::Status::Ok();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 // Position, characters, picture and a 2,000-entry chat log in one write, then
-// three backups rotated.
+// three backups rotated, in one folder-sync batch as the game's save point
+// makes them.
 void BM_SavePointWithRotation(benchmark::State& state) {
     BenchFolder folder;
     SaveFile save(folder.path());
     int iteration = 0;
     for (auto _ : state) {
         ++iteration;
+        SaveFile::FolderSyncBatch batch(save);
         if (!save.Update(kMain, [&](SaveDocument& doc) { FillSavePoint(doc, iteration); }).ok() ||
-            !Rotate(save).ok()) {
+            !Rotate(save).ok() || !batch.Finish().ok()) {
             state.SkipWithError("save failed");
             break;
         }
@@ -139,12 +159,8 @@ void BM_FloorWriteFsyncRename(benchmark::State& state) {
     SaveDocument doc;
     FillSavePoint(doc, 1);
     const orin::storage::Bytes bytes = SaveFile::EncodeFile(doc);
-    const std::string temporary = folder.path() + "/floor.tmp";
-    const std::string target = folder.path() + "/floor.bytes";
     for (auto _ : state) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (!WriteFloor(folder.path(), bytes).ok()) {
             state.SkipWithError("floor write failed");
             break;
         }
@@ -152,6 +168,40 @@ void BM_FloorWriteFsyncRename(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_FloorWriteFsyncRename)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The save point and its floor in turn, so both see the same disk load (a
+// shared machine makes fsync times swing by several times). The ratio is
+// that of the medians.
+void BM_SavePointVersusFloor(benchmark::State& state) {
+    BenchFolder folder;
+    SaveFile save(folder.path());
+    std::vector<double> savePoint, floor;
+    int iteration = 0;
+    for (auto _ : state) {
+        ++iteration;
+        const auto t0 = std::chrono::steady_clock::now();
+        SaveFile::FolderSyncBatch batch(save);
+        const bool saved =
+            save.Update(kMain, [&](SaveDocument& doc) { FillSavePoint(doc, iteration); }).ok() &&
+            Rotate(save).ok() && batch.Finish().ok();
+        const auto t1 = std::chrono::steady_clock::now();
+        const auto bytes = save.ReadBytes(kMain);
+        const auto t2 = std::chrono::steady_clock::now();
+        const bool floored = bytes && WriteFloor(folder.path(), *bytes).ok();
+        const auto t3 = std::chrono::steady_clock::now();
+        if (!saved || !floored) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        savePoint.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        floor.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["save_us"] = Median(savePoint);
+    state.counters["floor_us"] = Median(floor);
+    state.counters["ratio"] = Median(savePoint) / Median(floor);
+}
+BENCHMARK(BM_SavePointVersusFloor)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 
 // The CPU part of a save point: building, encoding and checksumming the file.
 void BM_EncodeSavePoint(benchmark::State& state) {

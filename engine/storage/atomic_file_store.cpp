@@ -109,7 +109,7 @@ Status AtomicFileStore::Write(std::string_view name, ByteView contents) {
     if (Status written = WriteTemporaryThenRename(PathOf(name), contents); !written.ok()) {
         return written;
     }
-    return SyncFolder();
+    return FolderChanged();
 }
 
 Status AtomicFileStore::Remove(std::string_view name) {

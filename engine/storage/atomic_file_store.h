@@ -5,10 +5,10 @@
 // returns, so after a power cut a file holds either its old or its new bytes.
 // Owned by SaveFile or SecurePrefs; main thread only.
 //
-// Renames, removals and copies are durable when they return, except inside a
-// DeferredSync scope: there the folder is synced once when the scope ends
-// (a backup rotation). Any Write syncs the folder, and with it everything
-// deferred before it.
+// Writes, renames, removals and copies are durable when they return, except
+// inside a DeferredSync scope: there each write still syncs its data at once,
+// but the folder is synced once, when the scope ends (a save point with its
+// backup rotation). Until then every file holds its old or its new contents.
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,8 @@
 // named files of one save folder, and whole files as raw bytes. Owned by the
 // game's progress store (one per save folder); main thread only.
 //
-// Every setter has reached the disk when it returns (AtomicFileStore::Write).
+// Every setter has reached the disk when it returns (AtomicFileStore::Write),
+// or, inside a FolderSyncBatch, when the batch ends.
 // A parsed copy of each file is kept and checked against the file's identity
 // on every call, so a file replaced behind the serializer's back is read anew.
 // A file whose header, checksum or body fails is damaged: Probe answers
@@ -97,8 +98,11 @@ public:
     // The bytes a file holding this document has.
     static Bytes EncodeFile(const SaveDocument& document);
 
-    // Renames, removals and copies made while one lives become durable
-    // together when it ends (a backup rotation: one folder sync, not four).
+    // What is written, renamed, removed or copied while one lives becomes
+    // durable together when it ends: a save point with its backup rotation
+    // costs one folder sync instead of six. Each write's data is synced at
+    // once, so a crash inside the batch leaves every file old or new, never
+    // torn. Check Finish: the batch has not reached the disk before it.
     class FolderSyncBatch {
     public:
         explicit FolderSyncBatch(SaveFile& save) : m_sync(save.m_store) {}

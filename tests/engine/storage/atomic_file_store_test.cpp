@@ -95,22 +95,30 @@ TEST(AtomicFileStore, DeferredChangesBecomeDurableWhenTheScopeEnds) {
     }
 }
 
-TEST(AtomicFileStore, AWriteInsideADeferredScopeMakesEarlierChangesDurable) {
-    ScratchFolder folder;
-    {
-        AtomicFileStore setup(folder.path(), FileSystem::Real());
-        ASSERT_TRUE(setup.Write("a", Text("A")).ok());
+TEST(AtomicFileStore, WritesInsideADeferredScopeAreWholeAndWaitForItsEnd) {
+    for (bool finish : {false, true}) {
+        ScratchFolder folder;
+        {
+            AtomicFileStore setup(folder.path(), FileSystem::Real());
+            ASSERT_TRUE(setup.Write("a", Text("A")).ok());
+        }
+        PowerLossFileSystem fs(folder.path());
+        AtomicFileStore store(folder.path(), fs);
+        std::mt19937 random(3);
+        {
+            AtomicFileStore::DeferredSync scope(store);
+            ASSERT_TRUE(store.Write("a", Text("B")).ok());
+            ASSERT_TRUE(store.Write("n", Text("N")).ok());
+            if (finish) {
+                ASSERT_TRUE(scope.Finish().ok());
+            } else {
+                fs.CutPowerAfter(0);
+            }
+        }
+        fs.Crash(CrashMode::DropUnsynced, random);
+        EXPECT_EQ(ReadAll(folder / "a"), finish ? Text("B") : Text("A"));
+        EXPECT_EQ(std::filesystem::exists(folder / "n"), finish);
     }
-    PowerLossFileSystem fs(folder.path());
-    AtomicFileStore store(folder.path(), fs);
-    std::mt19937 random(3);
-    AtomicFileStore::DeferredSync scope(store);
-    ASSERT_TRUE(store.Remove("a").ok());
-    ASSERT_TRUE(store.Write("w", Text("W")).ok());
-    fs.CutPowerAfter(0);
-    fs.Crash(CrashMode::DropUnsynced, random);
-    EXPECT_FALSE(std::filesystem::exists(folder / "a"));
-    EXPECT_EQ(ReadAll(folder / "w"), Text("W"));
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ public:
                 fs.Crash(mode, random);
                 SaveFile recovered(m_folder.path());
                 Recover(recovered);
-                const std::string problem = CheckRecovered(recovered, lastReturned, kChatEntries);
+                const std::string problem = CheckRecovered(recovered, lastReturned, kChatEntries,
+                                                           mode != CrashMode::AnySubset);
                 ++count;
                 if (!problem.empty()) {
                     failures.push_back("cut after " + std::to_string(cut) + " of " +

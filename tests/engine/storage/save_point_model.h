@@ -2,7 +2,7 @@
 // The game's save point as the crash tests exercise it, built from SaveFile
 // calls the way the progress store makes them: a collectible written at once,
 // the position, characters and chat log in one write, then the rotation of
-// three backups of both files inside one folder-sync batch. Recovery is the
+// three backups of both files, all in one folder-sync batch. Recovery is the
 // start-up check: a file that is not sound is replaced by its newest backup
 // that is, backups moving up. CheckRecovered tells what a recovery lost.
 
@@ -42,6 +42,7 @@ inline Status RotateBackups(SaveFile& save, std::string_view file) {
 }
 
 inline Status SavePoint(SaveFile& save, int seq, int chatEntries) {
+    SaveFile::FolderSyncBatch batch(save);
     Status collected = save.Update(kCollectFile, [&](SaveDocument& doc) {
         doc.Set("Seq", seq);
         doc.Set("Achievement_" + std::to_string(seq) + "_State", true);
@@ -57,7 +58,6 @@ inline Status SavePoint(SaveFile& save, int seq, int chatEntries) {
         doc.SetRecords("ChatDataList", ChatLog(seq, chatEntries));
     });
     if (!saved.ok()) return saved;
-    SaveFile::FolderSyncBatch batch(save);
     if (Status s = RotateBackups(save, kMainFile); !s.ok()) return s;
     if (Status s = RotateBackups(save, kCollectFile); !s.ok()) return s;
     return batch.Finish();
@@ -82,9 +82,12 @@ inline void Recover(SaveFile& save) {
 }
 
 // Empty when the recovered folder holds the last returned save point or the
-// one that was under way, whole, with sound and ordered backups; otherwise
-// what is wrong.
-inline std::string CheckRecovered(SaveFile& save, int lastReturned, int chatEntries) {
+// one that was under way, whole, with sound backups, each no newer than the
+// file before it (unless `backupsInOrder` is off: a device that keeps folder
+// changes out of order may keep a new .bak1 and lose the rename of its
+// file); otherwise what is wrong.
+inline std::string CheckRecovered(SaveFile& save, int lastReturned, int chatEntries,
+                                  bool backupsInOrder = true) {
     const int attempted = lastReturned + 1;
     for (const char* file : {kMainFile, kCollectFile}) {
         if (save.Probe(file) != FileState::Sound) return std::string(file) + " is not sound";
@@ -100,7 +103,7 @@ inline std::string CheckRecovered(SaveFile& save, int lastReturned, int chatEntr
             if (state == FileState::Missing) continue;
             if (state != FileState::Sound) return backup + " is damaged";
             const int older = save.GetInt(backup, "Seq", -1);
-            if (older > newer) return backup + " is newer than the file before it";
+            if (backupsInOrder && older > newer) return backup + " is newer than the file before it";
             newer = older;
         }
     }
