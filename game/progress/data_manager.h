@@ -1,0 +1,183 @@
+#pragma once
+// The progress store: the one place every other part of the game reads and
+// writes what the player has reached (story position, characters, events,
+// collectibles, chat log, scene state, tickets) and the forwards to the
+// options. Static operations over the current world's state, so a fresh world
+// starts clean; main thread only.
+//
+// Files live in the save folder of ProgressStorage: "AutoSavedGameData.bytes"
+// and "CollectableItemData.bytes", each with three rotating backups (".bak1"
+// newest), and the older "PlayerData.bytes" read once for migration.
+// Character records, Id, TimeLineChatID and Route change only in memory
+// between save points; events, collectibles and scene state reach the disk
+// before their setter returns.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/localisation/languages.h"
+#include "game/progress/character_data.h"
+#include "game/progress/game_data_container.h"
+#include "game/progress/progress_storage.h"
+#include "game/progress/saved_chat_data.h"
+
+namespace vela {
+
+class DataManager {
+public:
+    DataManager() = delete;
+
+    // The review request's state (stored as an int).
+    enum class GameReview : int {
+        None = 0,
+        More = 1,
+        Done = 9,
+    };
+
+    // What ApplyDownloadedSaveData did.
+    enum class DownloadApplyResult : int {
+        Applied = 0,
+        DamagedPayload = 1,  // a payload is not a sound save file: nothing replaced
+        WriteFailed = 2,     // the disk refused: the files are the old ones or the backups hold them
+    };
+
+    static constexpr std::string_view AUTO_SAVED_GAME_DATA = "AutoSavedGameData.bytes";
+    static constexpr std::string_view COLLECTABLE_ITEM_DATA = "CollectableItemData.bytes";
+    static constexpr std::string_view PLAYER_DATA = "PlayerData.bytes";
+    static constexpr int BACKUP_COUNT = 3;
+    // "AutoSavedGameData.bak1" for ("AutoSavedGameData.bytes", 1).
+    static std::string BackupFileName(std::string_view file, int number);
+
+    // --- Start-up, in this order (the boot sequence).
+    // The serializer's defaults: the platform's save folder, the build's salt.
+    static void InitDefaultSaveFileSetting();
+    // The same with a given folder, salt or file system (tests, front ends).
+    static void InitDefaultSaveFileSetting(const ProgressStorageSettings& settings);
+    static void InitLanguageSetting();
+    static void InitPlayerData();
+    static void LoadGameDataFromAutoSavedGameData();
+
+    // --- Story position.
+    static int Id();
+    // Also raises TimeLineChatID to the new value when it is larger.
+    static void Id(int value);
+    static int TimeLineChatID();
+    static int Chapter();
+    static int Route();
+    static void Route(int value);
+
+    // --- Saving.
+    // Position, characters and picture in one write, then Backup().
+    static void SaveGameDataToAutoSavedGameData();
+    // SaveGameDataToAutoSavedGameData(), then the chat player's current log.
+    static void TryToSaveUserGameData();
+    // Where TryToSaveUserGameData takes the chat player's log from; nullptr
+    // (or no source) means there is none to save.
+    static void SetChatLogSource(std::function<const std::vector<SavedChatData>*()> source);
+    static void SaveChatData(const std::vector<SavedChatData>& list);
+    // An absent list writes nothing.
+    static void SaveChatData(const std::vector<SavedChatData>* list);
+    static void SaveChatDataWithEmptyData();
+    static void ResetSaveData();
+    // The log to redraw on resume: without the trailing entries of the
+    // current node, empty when it mixes chapters.
+    static void LoadChatData(std::vector<SavedChatData>& list);
+    static void Backup();
+    static bool ReStoreByBackup();
+    static void ValidationSaveData();
+    static void ValidationOldVersionSaveData();
+    static bool enableSaveGameData();
+    static void SetEnableSaveGameData(bool enable);
+    static bool IsConvertCharacterInfoAddList();
+
+    // --- Collectibles (index = record number in its table).
+    static bool GetAchievementState(int index);
+    static bool GetAchievementHintState(int index);
+    static bool GetHistoryState(int index);
+    static bool GetHistoryHintState(int index);
+    static bool GetHistoryDisableState(int index);
+    static bool GetRouteState(int index);
+    // The first unlock raises AchievementUpdated and posts the notice.
+    static void SetAchievementState(int index, bool state);
+    static void SetAchievementHintState(int index, bool state);
+    // The first unlock raises HistoryUpdated.
+    static void SetHistoryState(int index, bool state);
+    static void SetHistoryHintState(int index, bool state);
+    static void SetHistoryDisableState(int index, bool state);
+    static void SetRouteState(int index, bool state);
+    static bool AchievementUpdated();
+    static void AchievementUpdated(bool value);
+    static bool HistoryUpdated();
+    static void HistoryUpdated(bool value);
+    static bool RouteUpdated();
+    static void RouteUpdated(bool value);
+
+    // --- Events.
+    static bool GetEventContains(int id);
+    static void SetEventContains(int id);
+    static void UnsetEventContains(int id);
+    static void ResetEventLog();
+
+    // --- Characters (index = character id; in memory until the next save point).
+    static int GetCharacterStat(int index);
+    // Unclamped, unlike AdjustCharacterStat.
+    static void SetCharacterStat(int index, int value);
+    // Clamped to 0..100; posts the change as asked for when the character is unlocked.
+    static void AdjustCharacterStat(int id, int delta);
+    static void ResetCharactersStat();
+    static bool GetCharacterState(int index);
+    static void SetCharacterState(int index, bool state);
+    static void SetCharacterUnLock(int index);
+    static bool GetCharacterLock(int index);
+    static bool GetCharacterActivate(int index);
+    static void SetCharacterLock(int index);
+    static std::vector<int> GetCharacterInfoAddList();
+    static void SetCharacterInfoAddList(int number);
+    // The in-memory list, for the collections and the debug tools.
+    static const std::vector<CharacterData>& CharacterList();
+
+    // --- Scene state.
+    static std::string BackGroundImg();
+    static void BackGroundImg(std::string_view name);
+    static std::string GetBackgroundMusicHistory();
+    static void SetBackgroundMusicHistory(std::string_view fileName);
+
+    // --- Options and play flags (kept by OptionSetting and OpitonSettingWithPlaying).
+    static Languages LanguageSetting();
+    static void LanguageSetting(Languages language);
+    static float BackgroundMusicVolume();
+    static void BackgroundMusicVolume(float volume);
+    static float EffectSoundVolume();
+    static void EffectSoundVolume(float volume);
+    static float ChatAppearingSpeed();
+    static void ChatAppearingSpeed(float speed);
+    static bool DidEndCreditDisplayed();
+    static void DidEndCreditDisplayed(bool displayed);
+    static int ClearCount();
+    static void ClearCount(int count);
+    static GameReview GetGameReviewCheck();
+    static void SetGameReviewCheck(GameReview state);
+    static bool GetNoticeForceCloseCheckDAY();
+    static void SetNoticeForceCloseCheckDAY();
+    // The language chosen from the device's; stored as LanguageSetting.
+    static int GetSystemLanguageSetting();
+    // The game language for a device language code ("ko_KR", "zh-Hans", "es").
+    static Languages LanguageFromDeviceLanguage(std::string_view code);
+
+    // --- Tickets.
+    static int GetTicketAmount();
+    // A negative total is stored as 0; committed at once.
+    static void AdjustTicketAmount(int amount);
+    static bool TicketManagingAgreementState();
+    static void TicketManagingAgreementState(bool agreed);
+
+    // --- Cloud save.
+    static GameDataContainer GenerateUploadSaveData();
+    // Each non-empty payload is checked first; on success the current files
+    // go into the backups and are then replaced. The caller then reloads.
+    static DownloadApplyResult ApplyDownloadedSaveData(const GameDataContainer& data);
+};
+
+}  // namespace vela

@@ -1,0 +1,56 @@
+#pragma once
+// The player's options: background-music volume, sound-effect volume, chat
+// appearing speed and language, kept in the tamper-resistant preference
+// store. One per world (held for the core system); an earlier layout kept
+// them in "Setting.bytes", which Init copies over once. Main thread only.
+
+#include <string_view>
+
+#include "game/localisation/languages.h"
+
+namespace vela {
+
+class OptionSetting {
+public:
+    static constexpr std::string_view SETTING_FILE = "Setting.bytes";
+    static constexpr std::string_view ConvertOptionSettingDataKey = "ConvertOptionSettingDataKey";
+    static constexpr std::string_view BackgroundVolumeKey = "BackgroundVolume";
+    static constexpr std::string_view EffectSoundVolumeKey = "EffectSoundVolume";
+    static constexpr std::string_view TextAppearingSpeedKey = "TextAppearingSpeed";
+    static constexpr std::string_view LanguageKey = "Language";
+    static constexpr float DEFAULT_VOLUME = 0.5f;
+
+    // The current world's options.
+    static OptionSetting& Get();
+
+    OptionSetting();
+
+    // Copies the three floats to the preference store once and marks it done.
+    void Init();
+    // Stores the language it reads, so one found only in "Setting.bytes" moves over.
+    void InitLanguage();
+
+    Languages LanguageSetting();
+    void LanguageSetting(Languages language);
+    float BackgroundMusicVolume();
+    // Applied to the sound system first.
+    void BackgroundMusicVolume(float volume);
+    float EffectSoundVolume();
+    void EffectSoundVolume(float volume);
+    // Never 0 or below: the story player divides its delays by it.
+    float ChatAppearingSpeed();
+    void ChatAppearingSpeed(float speed);
+
+    bool converted() const { return _ConvertOptionSettingData; }
+
+private:
+    float ReadFloat(std::string_view key, float fallback);
+    static float DefaultSpeed();
+
+    bool _ConvertOptionSettingData = false;
+    float _backgroundMusicVolume = -1.0f;  // -1: not read yet
+    float _effectSoundVolume = -1.0f;
+    float _chatAppearingSpeed = -1.0f;
+};
+
+}  // namespace vela

@@ -1,0 +1,48 @@
+#pragma once
+// Where the player's progress is kept: the save-file serializer of the save
+// folder and the tamper-resistant preference store beside it. One per world,
+// opened at start-up by DataManager::InitDefaultSaveFileSetting (or on first
+// use with the defaults); read by the progress store, the options and the
+// ticket cool-down. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "engine/storage/file_system.h"
+#include "engine/storage/save_file.h"
+#include "engine/storage/secure_prefs.h"
+
+namespace vela {
+
+struct ProgressStorageSettings {
+    std::string folder;                                // "": the platform's save folder
+    std::string prefsSalt;                             // "": the build's salt
+    orin::storage::FileSystem* fileSystem = nullptr;   // nullptr: the real one
+};
+
+class ProgressStorage {
+public:
+    // The current world's storage, opened with the defaults if it is not yet.
+    static ProgressStorage& Get();
+    // (Re)opens the current world's storage.
+    static ProgressStorage& Open(const ProgressStorageSettings& settings);
+
+    // The salt the build was configured with.
+    static std::string BuildSalt();
+
+    orin::storage::SaveFile& saves() { return *m_saves; }
+    orin::storage::SecurePrefs& prefs() { return *m_prefs; }
+    const std::string& folder() const { return m_folder; }
+
+    // Writes the preferences if they changed; a failure is reported.
+    bool CommitPrefs();
+
+private:
+    void Reopen(const ProgressStorageSettings& settings);
+
+    std::string m_folder;
+    std::unique_ptr<orin::storage::SaveFile> m_saves;
+    std::unique_ptr<orin::storage::SecurePrefs> m_prefs;
+};
+
+}  // namespace vela
