@@ -64,8 +64,10 @@ public:
         return fs.operations();
     }
 
-    // Every cut, three ways each; answers the failures found.
-    std::vector<std::string> Sweep(const Faults& faults, std::size_t* runs = nullptr) {
+    // Every cut, three ways each; answers the failures found (only the first
+    // when `firstOnly`).
+    std::vector<std::string> Sweep(const Faults& faults, std::size_t* runs = nullptr,
+                                   bool firstOnly = false) {
         std::vector<std::string> failures;
         const std::size_t total = CountOperations(faults);
         std::mt19937 random(20240611);
@@ -87,6 +89,7 @@ public:
                     failures.push_back("cut after " + std::to_string(cut) + " of " +
                                        std::to_string(total) + ", mode " +
                                        std::to_string(static_cast<int>(mode)) + ": " + problem);
+                    if (firstOnly) return failures;
                 }
             }
         }
@@ -131,7 +134,7 @@ TEST(PowerLoss, TheCheckCatchesAStoreWithASyncRemoved) {
     };
     for (const Case& c : cases) {
         PowerLoss sweep;
-        const auto failures = sweep.Sweep(c.faults);
+        const auto failures = sweep.Sweep(c.faults, nullptr, true);
         EXPECT_FALSE(failures.empty()) << c.name;
     }
 }
