@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "game/content/binary_reader.h"
 #include "game/content/record_schema.h"
@@ -30,23 +31,30 @@ protected:
     BReader& operator=(const BReader&) = default;
 };
 
-inline bool ReadField(BinaryReader& r, std::int32_t& v) { return r.ReadInt32(v); }
-inline bool ReadField(BinaryReader& r, std::uint32_t& v) { return r.ReadUInt32(v); }
-inline bool ReadField(BinaryReader& r, float& v) { return r.ReadSingle(v); }
-inline bool ReadField(BinaryReader& r, bool& v) { return r.ReadBoolean(v); }
-inline bool ReadField(BinaryReader& r, std::string_view& v) { return r.ReadString(v); }
-inline bool ReadField(BinaryReader& r, UIntList& v) { return r.ReadUIntList(v); }
-inline bool ReadField(BinaryReader& r, IntList& v) { return r.ReadIntList(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, std::int32_t& v) { return r.ReadInt32(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, std::uint32_t& v) { return r.ReadUInt32(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, float& v) { return r.ReadSingle(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, bool& v) { return r.ReadBoolean(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, std::string_view& v) { return r.ReadString(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, UIntList& v) { return r.ReadUIntList(v); }
+VELA_HOT_INLINE bool ReadField(BinaryReader& r, IntList& v) { return r.ReadIntList(v); }
+
+namespace detail {
+template <class T, std::size_t... I>
+bool ReadFields(BinaryReader& reader, T& record, std::string_view* failedField, std::index_sequence<I...>) {
+    constexpr const auto& fields = kRecordFields<T>;
+    // Written as one fold so the field reads inline into a single loop body.
+    return ((ReadField(reader, record.*(std::get<I>(fields).member)) ||
+             (failedField && ((*failedField = std::get<I>(fields).name), false))) &&
+            ...);
+}
+}  // namespace detail
 
 // Reads every field of `record` in storage order. On failure the reader
 // holds the error and `failedField` (if given) names the field.
 template <class T>
 bool ReadRecord(BinaryReader& reader, T& record, std::string_view* failedField = nullptr) {
-    return ForEachField<T>([&](const auto& f, std::size_t) {
-        if (ReadField(reader, record.*(f.member))) return true;
-        if (failedField) *failedField = f.name;
-        return false;
-    });
+    return detail::ReadFields(reader, record, failedField, std::make_index_sequence<FieldCount<T>()>{});
 }
 
 template <class T>
@@ -57,7 +65,7 @@ public:
         return ReadRecord(reader, static_cast<T&>(*this));
     }
     bool Regist() override { return RegistRecord(static_cast<const T&>(*this)); }
-    int NUM() const override { return static_cast<const T&>(*this).*(std::get<0>(T::Fields()).member); }
+    int NUM() const override { return static_cast<const T&>(*this).*(std::get<0>(kRecordFields<T>).member); }
 };
 
 }  // namespace vela

@@ -14,7 +14,7 @@ bool BinaryReader::ReadSingle(float& out) {
     return true;
 }
 
-bool BinaryReader::ReadString(std::string_view& out) {
+bool BinaryReader::ReadLongString(std::string_view& out) {
     const std::size_t start = m_pos;
     std::size_t p = m_pos;
     std::uint32_t length = 0;

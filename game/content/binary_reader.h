@@ -14,6 +14,14 @@
 
 #include "game/content/packed_list.h"
 
+// The per-field reads are tiny and run millions of times per chapter: keep
+// them in the caller's loop.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELA_HOT_INLINE inline __attribute__((always_inline))
+#else
+#define VELA_HOT_INLINE inline
+#endif
+
 namespace vela {
 
 enum class ReadErrorKind : int {
@@ -46,26 +54,37 @@ public:
     bool Failed() const { return m_error.kind != ReadErrorKind::None; }
     const ReadError& Error() const { return m_error; }
 
-    bool ReadInt32(std::int32_t& out) {
+    VELA_HOT_INLINE bool ReadInt32(std::int32_t& out) {
         if (!Need(4)) return false;
         out = static_cast<std::int32_t>(Load32(m_data + m_pos));
         m_pos += 4;
         return true;
     }
-    bool ReadUInt32(std::uint32_t& out) {
+    VELA_HOT_INLINE bool ReadUInt32(std::uint32_t& out) {
         if (!Need(4)) return false;
         out = Load32(m_data + m_pos);
         m_pos += 4;
         return true;
     }
     bool ReadSingle(float& out);
-    bool ReadBoolean(bool& out) {
+    VELA_HOT_INLINE bool ReadBoolean(bool& out) {
         if (!Need(1)) return false;
         out = m_data[m_pos] != 0;
         m_pos += 1;
         return true;
     }
-    bool ReadString(std::string_view& out);
+    VELA_HOT_INLINE bool ReadString(std::string_view& out) {
+        // Most texts are shorter than 128 bytes: a one-byte length.
+        if (m_pos < m_length) {
+            const std::size_t length = m_data[m_pos];
+            if (length < 0x80 && length < m_length - m_pos) {
+                out = std::string_view(reinterpret_cast<const char*>(m_data + m_pos + 1), length);
+                m_pos += 1 + length;
+                return true;
+            }
+        }
+        return ReadLongString(out);
+    }
     bool ReadIntList(IntList& out) { return ReadList(out); }
     bool ReadUIntList(UIntList& out) { return ReadList(out); }
 
@@ -75,7 +94,7 @@ public:
     }
 
 private:
-    bool Need(std::size_t n) {
+    VELA_HOT_INLINE bool Need(std::size_t n) {
         if (m_length - m_pos >= n) return true;
         Fail(ReadErrorKind::PastEnd, m_pos, n);
         return false;
@@ -85,6 +104,7 @@ private:
     }
     template <class T>
     bool ReadList(PackedList<T>& out);
+    bool ReadLongString(std::string_view& out);
 
     const std::uint8_t* m_data;
     std::size_t m_length;

@@ -111,8 +111,12 @@ void DataBaseManager::DoCompleteLoadTable() {
 }
 
 bool DataBaseManager::AddChatData(const ChatData& node) {
-    Table& table = Table::Get();
-    if (!table.ChatData.TryAdd(node)) return false;
+    if (!Table::Get().ChatData.TryAdd(node)) return false;
+    IndexChatData(node);
+    return true;
+}
+
+void DataBaseManager::IndexChatData(const ChatData& node) {
     // Only slots 1 and 2 are looked at, and only their parameter: a Stop of
     // the music records its (normally empty) value too.
     const int bgm = static_cast<int>(Parameter::BGM);
@@ -127,12 +131,11 @@ bool DataBaseManager::AddChatData(const ChatData& node) {
     } else if (node.param2 == background) {
         AddToIndex(_chatDataByChapterBgImage, node.num, node.value2);
     }
-    return true;
 }
 
 void DataBaseManager::AddToIndex(ChapterIndexes& indexes, int nodeId, std::string_view value) {
     PositionIndex& index = indexes[nodeId / Define::CHAPTER_DIGIT_VAR];
-    if (!index.ids.insert(nodeId).second) return;
+    if (!index.ids.Insert(nodeId, static_cast<std::uint32_t>(index.entries.size()))) return;
     // The values outlive the chapter's buffers (the indexes are never emptied).
     index.entries.emplace_back(nodeId, std::string(value));
 }

@@ -13,16 +13,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/content/content_records.h"
+#include "game/content/table_dictionary.h"
 #include "game/content/table_load.h"
 
 namespace vela {
+
+class Table;
 
 class DataBaseManager final : public orin::Component {
 public:
@@ -44,6 +46,9 @@ public:
     // Registration of a story node (ChatData::Regist): a known id is ignored
     // (false); a new one is added and entered in the position indexes.
     bool AddChatData(const ChatData& node);
+    // Enters a node just added to Table.ChatData in the position indexes
+    // (the loader adds nodes in place, then calls this).
+    void IndexChatData(const ChatData& node);
     // Calls the waiting completion callback once.
     void DoCompleteLoadTable();
 
@@ -81,7 +86,7 @@ private:
     // Node id -> value, in registration order, per chapter.
     struct PositionIndex {
         std::vector<std::pair<int, std::string>> entries;
-        std::unordered_set<int> ids;
+        IdIndex ids;
     };
     using ChapterIndexes = std::unordered_map<int, PositionIndex>;
 

@@ -59,15 +59,21 @@ struct FieldInfo {
     FieldKind kind;
 };
 
+// The field list of T as one constant, so walking it costs nothing at run
+// time (the member offsets fold into the code).
+template <class T>
+inline constexpr auto kRecordFields = T::Fields();
+
 template <class T>
 constexpr std::size_t FieldCount() {
-    return std::tuple_size_v<decltype(T::Fields())>;
+    return std::tuple_size_v<std::remove_cvref_t<decltype(kRecordFields<T>)>>;
 }
 
 template <class T>
 constexpr std::array<FieldInfo, FieldCount<T>()> FieldInfos() {
-    return std::apply([](auto... f) { return std::array<FieldInfo, sizeof...(f)>{FieldInfo{f.name, f.kind}...}; },
-                      T::Fields());
+    return std::apply(
+        [](const auto&... f) { return std::array<FieldInfo, sizeof...(f)>{FieldInfo{f.name, f.kind}...}; },
+        kRecordFields<T>);
 }
 
 // Calls fn(field, index) for each field in storage order while it answers
@@ -75,11 +81,11 @@ constexpr std::array<FieldInfo, FieldCount<T>()> FieldInfos() {
 template <class T, class Fn>
 constexpr bool ForEachField(Fn&& fn) {
     return std::apply(
-        [&](auto... f) {
+        [&](const auto&... f) {
             std::size_t i = 0;
             return (fn(f, i++) && ...);
         },
-        T::Fields());
+        kRecordFields<T>);
 }
 
 // Bytes a record takes when its strings are empty and its lists have no

@@ -113,9 +113,13 @@ orin::Routine TableLoad::ReadRoutine() {
                                          request->error().empty() ? Format("status {0}", code) : request->error()));
                 continue;
             }
-            auto bytes = std::make_unique<TableBytes>(request->data());
+            // The request keeps the bytes; the registry keeps the request's
+            // body alive instead of copying it.
+            const std::vector<std::uint8_t>& body = request->data();
+            TableBuffer buffer{std::shared_ptr<const void>(request, &body),
+                               std::span<const std::uint8_t>(body.data(), body.size())};
             request.reset();
-            ParseTable(job.kind, std::move(bytes), fileName);
+            ParseTable(job.kind, std::move(buffer), fileName);
         }
         co_await orin::WaitForSeconds(kGraceSeconds);
         if (jobs.empty()) break;

@@ -1,5 +1,6 @@
 #include "game/content/table_parser.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -25,38 +26,55 @@ void ReportBadRecord(std::string_view fileName, std::size_t recordOffset, const 
     }
 }
 
+// No chapter has more nodes than this; a stranger file just grows its index.
+constexpr std::size_t kMaxReserve = 1u << 16;
+
 // Registration that resolves the registry once per file instead of once per
 // record; the same rules as each record's Regist().
+// Records are read straight into the slot they will occupy.
 template <class T>
 struct Registrar {
-    Table& table = Table::Get();
-    bool Add(const T& record) { return table.Of<T>().TryAdd(record); }
-    void Keep(std::unique_ptr<TableBytes> bytes) { table.Of<T>().KeepBuffer(std::move(bytes)); }
+    TableDictionary<T>& dictionary = Table::Get().Of<T>();
+    T& Slot() { return dictionary.NextSlot(); }
+    void Reserve(std::size_t count) { dictionary.Reserve(count); }
+    bool Add() { return dictionary.CommitNext(); }
+    void Keep(TableBuffer buffer) { dictionary.KeepBuffer(std::move(buffer)); }
 };
 
+// Story nodes also go into the position indexes (DataBaseManager::AddChatData).
 template <>
 struct Registrar<ChatData> {
-    Table& table = Table::Get();
+    TableDictionary<ChatData>& dictionary = Table::Get().ChatData;
     DataBaseManager* manager = DataBaseManager::Ins();
-    bool Add(const ChatData& record) { return manager ? manager->AddChatData(record) : table.ChatData.TryAdd(record); }
-    void Keep(std::unique_ptr<TableBytes> bytes) { table.ChatData.KeepBuffer(std::move(bytes)); }
+    ChatData& Slot() { return dictionary.NextSlot(); }
+    void Reserve(std::size_t count) { dictionary.Reserve(count); }
+    bool Add() {
+        ChatData& node = dictionary.NextSlot();
+        if (!dictionary.CommitNext()) return false;
+        manager->IndexChatData(node);
+        return true;
+    }
+    void Keep(TableBuffer buffer) { dictionary.KeepBuffer(std::move(buffer)); }
 };
 
 template <>
 struct Registrar<Tag> {
-    bool Add(const Tag&) { return false; }
-    void Keep(std::unique_ptr<TableBytes>) {}
+    Tag record;
+    Tag& Slot() { return record; }
+    void Reserve(std::size_t) {}
+    bool Add() { return false; }
+    void Keep(TableBuffer) {}
 };
 
 template <class T>
-ParseSummary ParseRecords(std::unique_ptr<TableBytes> bytes, std::string_view fileName) {
+ParseSummary ParseRecords(TableBuffer buffer, std::string_view fileName) {
     ParseSummary summary;
-    if (!bytes) return summary;
     Registrar<T> registrar;
-    BinaryReader reader(std::span<const std::uint8_t>(bytes->data(), bytes->size()));
+    BinaryReader reader(buffer.bytes);
     while (reader.Position() < reader.Length()) {
         const std::size_t offset = reader.Position();
-        T record;
+        // Every read sets all the fields, so a reused slot needs no reset.
+        T& record = registrar.Slot();
         std::string_view failedField;
         if (!ReadRecord(reader, record, &failedField)) {
             ReportBadRecord(fileName, offset, reader.Error(), failedField);
@@ -64,21 +82,28 @@ ParseSummary ParseRecords(std::unique_ptr<TableBytes> bytes, std::string_view fi
             break;
         }
         ++summary.records;
-        if (registrar.Add(record)) {
+        if (summary.records == 1) {
+            // Records of a file are alike in size: the first one tells about
+            // how many there are, so the index is sized once.
+            const std::size_t first = reader.Position() - offset;
+            const std::size_t estimate = reader.Length() / first + reader.Length() / first / 4 + 1;
+            registrar.Reserve(std::min<std::size_t>(estimate, kMaxReserve));
+        }
+        if (registrar.Add()) {
             ++summary.registered;
         } else if constexpr (T::kReportDuplicate) {
             orin::ReportError(Format("{0}: record at offset {1}: id {2} is already in Table.{3}; the first one is kept",
                                      fileName, offset, record.NUM(), T::kName));
         }
     }
-    if (summary.registered > 0) registrar.Keep(std::move(bytes));
+    if (summary.registered > 0) registrar.Keep(std::move(buffer));
     return summary;
 }
 
 }  // namespace
 
-ParseSummary ParseTable(TableKind kind, std::unique_ptr<TableBytes> bytes, std::string_view fileName) {
-    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return ParseRecords<T>(std::move(bytes), fileName); });
+ParseSummary ParseTable(TableKind kind, TableBuffer buffer, std::string_view fileName) {
+    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return ParseRecords<T>(std::move(buffer), fileName); });
 }
 
 }  // namespace vela

@@ -23,6 +23,6 @@ struct ParseSummary {
 
 // `fileName` names the file in reports ("ChatData3.bytes"). The registry
 // keeps the buffer when at least one record went into it.
-ParseSummary ParseTable(TableKind kind, std::unique_ptr<TableBytes> bytes, std::string_view fileName);
+ParseSummary ParseTable(TableKind kind, TableBuffer buffer, std::string_view fileName);
 
 }  // namespace vela

@@ -27,7 +27,7 @@ inline std::vector<std::uint8_t> CompileCsv(TableKind kind, std::string_view csv
 
 // Compiles `csv` and parses it into the current world's registry.
 inline ParseSummary LoadCsv(TableKind kind, std::string_view csv, std::string_view fileName = "Test.bytes") {
-    return ParseTable(kind, std::make_unique<TableBytes>(CompileCsv(kind, csv)), fileName);
+    return ParseTable(kind, TableBuffer::Own(CompileCsv(kind, csv)), fileName);
 }
 
 struct WorldWithErrors : ::testing::Test {

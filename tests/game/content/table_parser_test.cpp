@@ -37,7 +37,7 @@ TEST_F(TableParsing, RecordsEnumerateInFileOrder) {
 }
 
 TEST_F(TableParsing, EmptyFileIsATableWithNoRecords) {
-    const ParseSummary s = ParseTable(TableKind::Events, std::make_unique<TableBytes>(), "Events.bytes");
+    const ParseSummary s = ParseTable(TableKind::Events, TableBuffer{}, "Events.bytes");
     EXPECT_EQ(s.records, 0u);
     EXPECT_FALSE(s.failed);
     EXPECT_TRUE(Table::Get().Events.Empty());
@@ -132,7 +132,7 @@ TEST_F(TableParsing, BadBytesEndTheFileAndAreReported) {
         Bytes bytes = c.kind == TableKind::Route ? TwoGoodRoutes() : TwoGoodNotifications();
         bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
         const std::string file = std::string(KindName(c.kind)) + ".bytes";
-        const ParseSummary s = ParseTable(c.kind, std::make_unique<TableBytes>(bytes), file);
+        const ParseSummary s = ParseTable(c.kind, TableBuffer::Own(bytes), file);
         EXPECT_TRUE(s.failed) << c.what;
         EXPECT_EQ(s.registered, 2u) << c.what << ": the records before the bad one stay";
         ASSERT_EQ(reports.size(), 1u) << c.what;
@@ -144,7 +144,7 @@ TEST_F(TableParsing, StringLongerThanTheFileIsABadRecord) {
     Bytes bytes = CompileCsv(TableKind::SourceList, "Num,Image\n1,Images/a\n");
     const Bytes bad = {2, 0, 0, 0, 0xC8, 0x01, 'x', 'y'};   // a 200-byte string with 2 bytes present
     bytes.insert(bytes.end(), bad.begin(), bad.end());
-    ParseTable(TableKind::SourceList, std::make_unique<TableBytes>(bytes), "SourceList.bytes");
+    ParseTable(TableKind::SourceList, TableBuffer::Own(bytes), "SourceList.bytes");
     EXPECT_EQ(Table::Get().SourceList.Count(), 1u);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "SourceList.bytes: bad record at offset 13: Image at offset 17 is 200 bytes long, but only 2 "
@@ -162,7 +162,7 @@ TEST_F(TableParsing, EveryKindSurvivesEveryTruncation) {
         std::size_t reports = 0;
         fresh.SetErrorSink([&](std::string_view) { ++reports; });
         const ParseSummary s = ParseTable(TableKind::Language,
-                                          std::make_unique<TableBytes>(full.begin(), full.begin() + static_cast<long>(cut)),
+                                          TableBuffer::Copy(std::span<const std::uint8_t>(full.data(), cut)),
                                           "LanguageKOR.bytes");
         const std::size_t whole = Table::Get().Language.Count();
         EXPECT_EQ(whole, s.registered);
