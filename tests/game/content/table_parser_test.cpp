@@ -189,6 +189,32 @@ TEST_F(TableParsing, ClearingTheChapterTablesReleasesTheirBuffersOnly) {
     EXPECT_EQ(Table::Get().Language.Count(), 1u);
 }
 
+TEST_F(TableParsing, RecordsReadAndRegisterThroughTheReadingContract) {
+    const Bytes nodes = CompileCsv(TableKind::ChatData,
+                                   "num,position,type,thumbnail,nameCode,selectIndexRandom,nextIndices,command1,param1,"
+                                   "value1,command2,param2,value2,command3,param3,value3,command4,param4,value4,delay\n"
+                                   "10000100,0,1,0,0,0,,4,18,bg_room,0,0,,0,0,,0,0,,1\n");
+    const Bytes tags = CompileCsv(TableKind::Tag, "Num,Type,NodeType,Command,Parameter\n3,Int,Animation,Show,History\n");
+    ChatData node;
+    Tag tag;
+    struct Case {
+        BReader* record;
+        const Bytes* bytes;
+        int id;
+    };
+    for (const Case& c : {Case{&node, &nodes, 10000100}, Case{&tag, &tags, 3}}) {
+        BinaryReader reader(*c.bytes);
+        ASSERT_TRUE(c.record->Read(reader));
+        EXPECT_EQ(c.record->NUM(), c.id);
+        EXPECT_TRUE(c.record->Regist());
+        EXPECT_FALSE(c.record->Read(reader)) << "nothing left";
+    }
+    EXPECT_EQ(Table::Get().ChatData.Count(), 1u);
+    EXPECT_EQ(DataBaseManager::Ins()->GetBgImage(10000200), "bg_room") << "a node registers through AddChatData";
+    EXPECT_EQ(tag.NodeType, "Animation");
+    EXPECT_FALSE(node.Regist()) << "a known node id is ignored";
+}
+
 TEST_F(TableParsing, EachWorldHasItsOwnRegistry) {
     LoadCsv(TableKind::Route, "num,chapter,imageID,titleID\n4000,1,1,1\n");
     ASSERT_EQ(Table::Get().Route.Count(), 1u);
