@@ -1,0 +1,691 @@
+// DataManager, in sections:
+//   [state]        the per-world in-memory state and helpers
+//   [start-up]     storage settings, language, validation and migration, load
+//   [position]     Id, TimeLineChatID, Route
+//   [saving]       save points, chat log, backups and restores
+//   [collectibles] achievements, history, routes and their notifier flags
+//   [events]
+//   [characters]
+//   [scene]        background picture and music
+//   [options]      forwards to OptionSetting and OpitonSettingWithPlaying
+//   [tickets]
+//   [cloud]        upload and download of the raw files
+
+#include "game/progress/data_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "engine/core/report.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "game/content/table.h"
+#include "game/core/define.h"
+#include "game/core/game_setting.h"
+#include "game/core/setting.h"
+#include "game/localisation/language_manager.h"
+#include "game/progress/opiton_setting_with_playing.h"
+#include "game/progress/option_setting.h"
+#include "game/progress/progress_notices.h"
+#include "game/util/format.h"
+
+namespace vela {
+
+// ---------------------------------------------------------------- [state]
+namespace {
+
+using orin::storage::FileState;
+using orin::storage::SaveDocument;
+using orin::storage::SaveFile;
+using orin::storage::Status;
+using util::Format;
+
+constexpr std::string_view kMain = DataManager::AUTO_SAVED_GAME_DATA;
+constexpr std::string_view kCollect = DataManager::COLLECTABLE_ITEM_DATA;
+
+constexpr std::string_view kChatIdKey = "ChatID";
+constexpr std::string_view kTimeLineChatIdKey = "TimeLineChatID";
+constexpr std::string_view kRouteIdKey = "RouteId";
+constexpr std::string_view kCharactersDataKey = "CharactersData";
+constexpr std::string_view kBackGroundImgKey = "BackGroundImg";
+constexpr std::string_view kChatDataListKey = "ChatDataList";
+constexpr std::string_view kEventsPrefix = "EventsData_";
+constexpr std::string_view kBackgroundMusicHistoryKey = "BackgroundMusicHistory";
+constexpr std::string_view kCharacterInfoAddListKey = "CharacterInfoAddList";
+constexpr std::string_view kAchievementUpdatedKey = "AchievementDataUpdated";
+constexpr std::string_view kHistoryUpdatedKey = "HistoryDataUpdated";
+constexpr std::string_view kRouteUpdatedKey = "RouteDataUpdate";
+constexpr std::string_view kMissingBackGroundImg = "default";
+
+constexpr std::string_view kUserTicketAmountKey = "UserTicketAmount";
+constexpr std::string_view kTicketAgreementKey = "PlayerTicketManagingAgreementState";
+
+// Where a damaged save file with no sound backup is kept for a look by hand
+// (the last one only), so recovery never destroys the only copy of anything.
+constexpr std::string_view kDamagedSuffix = ".damaged";
+// Where a downloaded file waits while it is checked.
+constexpr std::string_view kDownloadSuffix = ".download";
+
+struct DataManagerState {
+    int id = 0;
+    int timeLineChatId = 0;
+    int route = 0;
+    std::vector<CharacterData> characters;
+    std::string backGroundImg{Define::DEFAULT_BG_IMG};
+    bool isConvertCharacterInfoAddList = false;
+    bool enableSaveGameData = true;
+    std::function<const std::vector<SavedChatData>*()> chatLogSource;
+};
+
+DataManagerState& State() { return orin::World::Get().services().Get<DataManagerState>(); }
+SaveFile& Saves() { return ProgressStorage::Get().saves(); }
+orin::storage::SecurePrefs& Prefs() { return ProgressStorage::Get().prefs(); }
+
+std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::string StemOf(std::string_view file) {
+    const std::size_t dot = file.rfind('.');
+    return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
+}
+
+std::string EventKey(int id) { return std::string(kEventsPrefix) + std::to_string(id); }
+std::string StateKey(std::string_view kind, int index) {
+    return std::string(kind) + "_" + std::to_string(index) + "_State";
+}
+
+bool AllUnlocked() { return GameSetting::Instance().ROUTE_ALL_UNLOCK; }
+
+// Ensure the list: one record per character of the table. A stored list
+// shorter than the table (characters added by a content update) is filled up
+// so the new characters can be met; nothing stored is dropped.
+void EnsureList() {
+    auto& characters = State().characters;
+    const std::size_t count = Table::Get().Character.Count();
+    if (characters.size() < count) characters.resize(count);
+}
+
+CharacterData* CharacterAt(int index) {
+    auto& characters = State().characters;
+    if (index < 0 || static_cast<std::size_t>(index) >= characters.size()) return nullptr;
+    return &characters[static_cast<std::size_t>(index)];
+}
+
+void Rotate(SaveFile& saves, std::string_view file) {
+    if (!saves.FileExists(file)) return;
+    if (saves.Probe(file) != FileState::Sound) {
+        // Copying it would push a sound backup out for a file nobody can read.
+        orin::ReportError("save file " + Quote(file) + " is not sound; its backups are kept as they are");
+        return;
+    }
+    const std::string bak1 = DataManager::BackupFileName(file, 1);
+    const std::string bak2 = DataManager::BackupFileName(file, 2);
+    const std::string bak3 = DataManager::BackupFileName(file, 3);
+    Status s = saves.DeleteFile(bak3);
+    if (s.ok() && saves.FileExists(bak2)) s = saves.RenameFile(bak2, bak3);
+    if (s.ok() && saves.FileExists(bak1)) s = saves.RenameFile(bak1, bak2);
+    if (s.ok()) s = saves.CopyFile(file, bak1);
+    if (!s.ok()) orin::ReportError("backup of " + Quote(file) + " stopped: " + s.message());
+}
+
+// Puts the newest backup that is sound in place of the file (whatever the
+// file holds) and moves the older ones up; newer backups that are damaged are
+// dropped. The file itself goes aside when it is damaged, else away. Answers
+// whether a backup was moved in.
+bool RestoreFile(SaveFile& saves, std::string_view file) {
+    int newestSound = 0;
+    for (int n = 1; n <= DataManager::BACKUP_COUNT && newestSound == 0; ++n) {
+        if (saves.Probe(DataManager::BackupFileName(file, n)) == FileState::Sound) newestSound = n;
+    }
+    if (saves.FileExists(file)) {
+        Status s = saves.Probe(file) == FileState::Damaged
+                       ? saves.RenameFile(file, StemOf(file) + std::string(kDamagedSuffix))
+                       : saves.DeleteFile(file);
+        if (!s.ok()) {
+            orin::ReportError("save file " + Quote(file) + " could not be replaced: " + s.message());
+            return false;
+        }
+    }
+    if (newestSound == 0) return false;
+    for (int n = 1; n < newestSound; ++n) (void)saves.DeleteFile(DataManager::BackupFileName(file, n));
+    Status s = saves.RenameFile(DataManager::BackupFileName(file, newestSound), file);
+    if (!s.ok()) {
+        orin::ReportError("save file " + Quote(file) + " was not restored: " + s.message());
+        return false;
+    }
+    for (int n = newestSound + 1; n <= DataManager::BACKUP_COUNT; ++n) {
+        const std::string from = DataManager::BackupFileName(file, n);
+        if (saves.FileExists(from)) {
+            (void)saves.RenameFile(from, DataManager::BackupFileName(file, n - newestSound));
+        }
+    }
+    return true;
+}
+
+void ReportFailure(const Status& s, std::string_view what) {
+    // The serializer has reported the cause; this names what was lost.
+    if (!s.ok()) orin::ReportError(std::string(what) + " was not saved");
+}
+
+int DefaultTicketAmount() {
+    const Setting& setting = orin::World::Get().services().Get<Setting>();
+    // Before the setting table is read the built-in amount stands in.
+    if (setting.Count() == 0) return Define::INI_TICKET_VALUE;
+    return setting.ToInt("USER_TICKET_DEFAULT_AMOUNT");
+}
+
+}  // namespace
+
+std::string DataManager::BackupFileName(std::string_view file, int number) {
+    return StemOf(file) + ".bak" + std::to_string(number);
+}
+
+// ---------------------------------------------------------------- [start-up]
+
+void DataManager::InitDefaultSaveFileSetting() { ProgressStorage::Open({}); }
+
+void DataManager::InitDefaultSaveFileSetting(const ProgressStorageSettings& settings) {
+    ProgressStorage::Open(settings);
+}
+
+void DataManager::InitLanguageSetting() {
+    OptionSetting::Get().InitLanguage();
+    if (LanguageSetting() == Languages::NONE) GetSystemLanguageSetting();
+}
+
+void DataManager::InitPlayerData() {
+    ValidationOldVersionSaveData();
+    ValidationSaveData();
+    SaveFile& saves = Saves();
+    DataManagerState& state = State();
+    state.isConvertCharacterInfoAddList = saves.KeyExists(kMain, kCharacterInfoAddListKey);
+    if (state.isConvertCharacterInfoAddList) return;
+    if (saves.KeyExists(PLAYER_DATA, kCharacterInfoAddListKey)) {
+        ReportFailure(saves.SetIntList(kMain, kCharacterInfoAddListKey,
+                                       saves.GetIntList(PLAYER_DATA, kCharacterInfoAddListKey)),
+                      "the character-information list");
+    }
+    state.isConvertCharacterInfoAddList = true;
+}
+
+void DataManager::ValidationOldVersionSaveData() {
+    SaveFile& saves = Saves();
+    if (saves.FileExists(PLAYER_DATA) && saves.Probe(PLAYER_DATA) == FileState::Damaged) {
+        Status s = saves.DeleteFile(PLAYER_DATA);
+        if (!s.ok()) orin::ReportError("damaged " + Quote(PLAYER_DATA) + " not deleted: " + s.message());
+    }
+}
+
+void DataManager::ValidationSaveData() {
+    SaveFile& saves = Saves();
+    // Each file on its own: a sound file is never traded for an older backup
+    // because the other one is damaged.
+    for (std::string_view file : {kMain, kCollect}) {
+        const FileState state = saves.Probe(file);
+        if (state == FileState::Damaged) {
+            if (!RestoreFile(saves, file)) {
+                orin::ReportError("save file " + Quote(file) +
+                                  " is damaged and has no sound backup; it starts again from defaults");
+            }
+        } else if (state == FileState::Unreadable) {
+            // Not known to be damaged: left for the next start rather than replaced.
+            orin::ReportError("save file " + Quote(file) + " cannot be read now; it is left as it is");
+        }
+    }
+}
+
+void DataManager::LoadGameDataFromAutoSavedGameData() {
+    SaveFile& saves = Saves();
+    DataManagerState& state = State();
+    state.timeLineChatId = saves.GetInt(kMain, kTimeLineChatIdKey, Define::DefaultChatDataID);
+    Id(saves.GetInt(kMain, kChatIdKey, Define::DefaultChatDataID));
+    state.route = saves.GetInt(kMain, kRouteIdKey, Define::DefaultRouteID);
+    state.characters.clear();
+    if (saves.KeyExists(kMain, kCharactersDataKey)) {
+        state.characters = saves.GetRecords<CharacterData>(kMain, kCharactersDataKey);
+    }
+    EnsureList();
+    if (state.id == 0) Id(Define::DefaultChatDataID);
+}
+
+bool DataManager::IsConvertCharacterInfoAddList() { return State().isConvertCharacterInfoAddList; }
+
+// ---------------------------------------------------------------- [position]
+
+int DataManager::Id() { return State().id; }
+
+void DataManager::Id(int value) {
+    DataManagerState& state = State();
+    state.id = value;
+    if (value > state.timeLineChatId) state.timeLineChatId = value;
+}
+
+int DataManager::TimeLineChatID() { return State().timeLineChatId; }
+int DataManager::Chapter() { return State().id / Define::CHAPTER_DIGIT_VAR; }
+int DataManager::Route() { return State().route; }
+void DataManager::Route(int value) { State().route = value; }
+
+// ---------------------------------------------------------------- [saving]
+
+void DataManager::SaveGameDataToAutoSavedGameData() {
+    SaveFile& saves = Saves();
+    DataManagerState& state = State();
+    EnsureList();
+    {
+        // The write and the rotation reach the disk together: one folder sync.
+        SaveFile::FolderSyncBatch batch(saves);
+        Status saved = saves.Update(kMain, [&](SaveDocument& doc) {
+            doc.Set(kChatIdKey, state.id);
+            doc.Set(kTimeLineChatIdKey, state.timeLineChatId);
+            doc.Set(kRouteIdKey, state.route);
+            doc.SetRecords(kCharactersDataKey, state.characters);
+            doc.Set(kBackGroundImgKey, state.backGroundImg);
+        });
+        if (!saved.ok()) {
+            // Rotating now would fill a backup with the save before this one.
+            ReportFailure(saved, "the story position");
+            return;
+        }
+        Backup();
+        Status synced = batch.Finish();
+        if (!synced.ok()) orin::ReportError("the save point did not reach the disk: " + synced.message());
+    }
+    // The preference store is committed at save points too, so options
+    // changed since the last one survive a crash.
+    ProgressStorage::Get().CommitPrefs();
+}
+
+void DataManager::TryToSaveUserGameData() {
+    SaveGameDataToAutoSavedGameData();
+    const auto& source = State().chatLogSource;
+    SaveChatData(source ? source() : nullptr);
+}
+
+void DataManager::SetChatLogSource(std::function<const std::vector<SavedChatData>*()> source) {
+    State().chatLogSource = std::move(source);
+}
+
+void DataManager::SaveChatData(const std::vector<SavedChatData>& list) {
+    ReportFailure(Saves().SetRecords(kMain, kChatDataListKey, list), "the chat log");
+}
+
+void DataManager::SaveChatData(const std::vector<SavedChatData>* list) {
+    if (list) SaveChatData(*list);
+}
+
+void DataManager::SaveChatDataWithEmptyData() { SaveChatData(std::vector<SavedChatData>{}); }
+
+void DataManager::ResetSaveData() { SaveChatDataWithEmptyData(); }
+
+void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
+    list.clear();
+    SaveFile& saves = Saves();
+    if (!saves.FileExists(kMain)) return;
+    list = saves.GetRecords<SavedChatData>(kMain, kChatDataListKey);
+    const int current = Id();
+    while (!list.empty() && list.back().id == current) list.pop_back();
+    const int chapter = Chapter();
+    const bool mixed = std::any_of(list.begin(), list.end(), [&](const SavedChatData& e) {
+        return e.id / Define::CHAPTER_DIGIT_VAR != chapter;
+    });
+    if (mixed) list.clear();
+}
+
+void DataManager::Backup() {
+    SaveFile& saves = Saves();
+    SaveFile::FolderSyncBatch batch(saves);
+    Rotate(saves, kMain);
+    Rotate(saves, kCollect);
+    Status synced = batch.Finish();
+    if (!synced.ok()) orin::ReportError("the backups did not reach the disk: " + synced.message());
+}
+
+bool DataManager::ReStoreByBackup() {
+    SaveFile& saves = Saves();
+    SaveFile::FolderSyncBatch batch(saves);
+    const bool main = RestoreFile(saves, kMain);
+    const bool collect = RestoreFile(saves, kCollect);
+    Status synced = batch.Finish();
+    if (!synced.ok()) orin::ReportError("the restore did not reach the disk: " + synced.message());
+    return main || collect;
+}
+
+bool DataManager::enableSaveGameData() { return State().enableSaveGameData; }
+void DataManager::SetEnableSaveGameData(bool enable) { State().enableSaveGameData = enable; }
+
+// ---------------------------------------------------------------- [collectibles]
+
+namespace {
+
+bool CollectibleFlag(std::string_view kind, int index) {
+    if (AllUnlocked()) return true;
+    return Saves().GetBool(kCollect, StateKey(kind, index));
+}
+
+void SetCollectibleFlag(std::string_view kind, int index, bool state) {
+    ReportFailure(Saves().SetBool(kCollect, StateKey(kind, index), state), StateKey(kind, index));
+}
+
+// Stores the flag, raising `updatedKey` in the same write when it is a first unlock.
+bool SetUnlockFlag(std::string_view kind, int index, bool state, std::string_view updatedKey) {
+    SaveFile& saves = Saves();
+    const std::string key = StateKey(kind, index);
+    const bool first = state && !saves.GetBool(kCollect, key);
+    ReportFailure(saves.Update(kCollect,
+                               [&](SaveDocument& doc) {
+                                   if (first) doc.Set(updatedKey, true);
+                                   doc.Set(key, state);
+                               }),
+                  key);
+    return first;
+}
+
+}  // namespace
+
+bool DataManager::GetAchievementState(int index) { return CollectibleFlag("Achievement", index); }
+bool DataManager::GetAchievementHintState(int index) { return CollectibleFlag("AchievementHint", index); }
+bool DataManager::GetHistoryState(int index) { return CollectibleFlag("History", index); }
+bool DataManager::GetHistoryHintState(int index) { return CollectibleFlag("HistoryHint", index); }
+bool DataManager::GetRouteState(int index) { return CollectibleFlag("Route", index); }
+bool DataManager::GetHistoryDisableState(int index) {
+    return Saves().GetBool(kCollect, StateKey("HistoryDisable", index));
+}
+
+void DataManager::SetAchievementState(int index, bool state) {
+    const bool first = state && !Saves().GetBool(kCollect, StateKey("Achievement", index));
+    if (first) ProgressNotices::Get().Post({ProgressNotices::Kind::AchievementUnlocked, 0, 0});
+    SetUnlockFlag("Achievement", index, state, kAchievementUpdatedKey);
+}
+
+void DataManager::SetHistoryState(int index, bool state) {
+    SetUnlockFlag("History", index, state, kHistoryUpdatedKey);
+}
+
+void DataManager::SetAchievementHintState(int index, bool state) {
+    SetCollectibleFlag("AchievementHint", index, state);
+}
+void DataManager::SetHistoryHintState(int index, bool state) { SetCollectibleFlag("HistoryHint", index, state); }
+void DataManager::SetHistoryDisableState(int index, bool state) {
+    SetCollectibleFlag("HistoryDisable", index, state);
+}
+void DataManager::SetRouteState(int index, bool state) { SetCollectibleFlag("Route", index, state); }
+
+bool DataManager::AchievementUpdated() { return Saves().GetBool(kCollect, kAchievementUpdatedKey); }
+void DataManager::AchievementUpdated(bool value) {
+    ReportFailure(Saves().SetBool(kCollect, kAchievementUpdatedKey, value), kAchievementUpdatedKey);
+}
+bool DataManager::HistoryUpdated() { return Saves().GetBool(kCollect, kHistoryUpdatedKey); }
+void DataManager::HistoryUpdated(bool value) {
+    ReportFailure(Saves().SetBool(kCollect, kHistoryUpdatedKey, value), kHistoryUpdatedKey);
+}
+bool DataManager::RouteUpdated() { return Saves().GetBool(kCollect, kRouteUpdatedKey); }
+void DataManager::RouteUpdated(bool value) {
+    ReportFailure(Saves().SetBool(kCollect, kRouteUpdatedKey, value), kRouteUpdatedKey);
+}
+
+// ---------------------------------------------------------------- [events]
+
+bool DataManager::GetEventContains(int id) { return Saves().KeyExists(kMain, EventKey(id)); }
+
+void DataManager::SetEventContains(int id) {
+    SaveFile& saves = Saves();
+    const std::string key = EventKey(id);
+    if (saves.KeyExists(kMain, key)) return;
+    ReportFailure(saves.SetInt(kMain, key, id), key);
+}
+
+void DataManager::UnsetEventContains(int id) {
+    ReportFailure(Saves().DeleteKey(kMain, EventKey(id)), "the removal of " + EventKey(id));
+}
+
+void DataManager::ResetEventLog() {
+    ReportFailure(Saves().DeleteKeysContaining(kMain, kEventsPrefix), "the reset of the events");
+}
+
+// ---------------------------------------------------------------- [characters]
+
+int DataManager::GetCharacterStat(int index) {
+    const CharacterData* c = CharacterAt(index);
+    return c ? c->stat : 0;
+}
+
+void DataManager::SetCharacterStat(int index, int value) {
+    if (CharacterData* c = CharacterAt(index)) c->stat = value;
+}
+
+void DataManager::AdjustCharacterStat(int id, int delta) {
+    CharacterData* c = CharacterAt(id);
+    if (!c) return;
+    const std::int64_t sum = static_cast<std::int64_t>(c->stat) + delta;
+    c->stat = static_cast<int>(std::clamp<std::int64_t>(sum, Define::StatMinimum, Define::StatMaximum));
+    if (c->isUnlocked) ProgressNotices::Get().Post({ProgressNotices::Kind::StatChanged, id, delta});
+}
+
+void DataManager::ResetCharactersStat() {
+    for (CharacterData& c : State().characters) {
+        c.stat = Define::DefaultStat;
+        c.relocked = false;
+    }
+}
+
+bool DataManager::GetCharacterState(int index) {
+    const CharacterData* c = CharacterAt(index);
+    if (!c) return false;
+    return AllUnlocked() || c->isUnlocked;
+}
+
+void DataManager::SetCharacterState(int index, bool state) {
+    EnsureList();
+    if (CharacterData* c = CharacterAt(index)) c->isUnlocked = state;
+}
+
+void DataManager::SetCharacterUnLock(int index) {
+    EnsureList();
+    if (CharacterData* c = CharacterAt(index)) {
+        c->relocked = false;
+        c->isUnlocked = true;
+    }
+}
+
+bool DataManager::GetCharacterLock(int index) {
+    const CharacterData* c = CharacterAt(index);
+    return c && c->relocked;
+}
+
+bool DataManager::GetCharacterActivate(int index) {
+    const CharacterData* c = CharacterAt(index);
+    return c && c->isUnlocked && !c->relocked;
+}
+
+void DataManager::SetCharacterLock(int index) {
+    EnsureList();
+    CharacterData* c = CharacterAt(index);
+    if (c && c->isUnlocked) {
+        c->relocked = true;
+        return;
+    }
+    orin::ReportError(Format("Character:{0} is not UnLocked!!!", index));
+}
+
+std::vector<int> DataManager::GetCharacterInfoAddList() {
+    SaveFile& saves = Saves();
+    const bool converted = State().isConvertCharacterInfoAddList;
+    // Before the migration the list still lives in the old file, which is never written.
+    const std::string_view file = converted ? kMain : PLAYER_DATA;
+    if (saves.KeyExists(file, kCharacterInfoAddListKey)) return saves.GetIntList(file, kCharacterInfoAddListKey);
+    if (converted) ReportFailure(saves.SetIntList(kMain, kCharacterInfoAddListKey, {}), kCharacterInfoAddListKey);
+    return {};
+}
+
+void DataManager::SetCharacterInfoAddList(int number) {
+    std::vector<int> list = GetCharacterInfoAddList();
+    if (std::find(list.begin(), list.end(), number) != list.end()) return;
+    list.push_back(number);
+    ReportFailure(Saves().SetIntList(kMain, kCharacterInfoAddListKey, std::move(list)), kCharacterInfoAddListKey);
+}
+
+const std::vector<CharacterData>& DataManager::CharacterList() { return State().characters; }
+
+// ---------------------------------------------------------------- [scene]
+
+std::string DataManager::BackGroundImg() {
+    SaveFile& saves = Saves();
+    std::string name = saves.KeyExists(kMain, kBackGroundImgKey) ? saves.GetString(kMain, kBackGroundImgKey)
+                                                                 : std::string(kMissingBackGroundImg);
+    if (name.empty()) name = std::string(Define::DEFAULT_BG_IMG);
+    State().backGroundImg = name;
+    return name;
+}
+
+void DataManager::BackGroundImg(std::string_view name) {
+    State().backGroundImg = std::string(name);
+    ReportFailure(Saves().SetString(kMain, kBackGroundImgKey, std::string(name)), kBackGroundImgKey);
+}
+
+std::string DataManager::GetBackgroundMusicHistory() {
+    return Saves().GetString(kMain, kBackgroundMusicHistoryKey, "");
+}
+
+void DataManager::SetBackgroundMusicHistory(std::string_view fileName) {
+    // A failure is reported by the serializer and otherwise ignored: the
+    // music only fails to resume after a restart.
+    (void)Saves().SetString(kMain, kBackgroundMusicHistoryKey, std::string(fileName));
+}
+
+// ---------------------------------------------------------------- [options]
+
+Languages DataManager::LanguageSetting() { return OptionSetting::Get().LanguageSetting(); }
+void DataManager::LanguageSetting(Languages language) { OptionSetting::Get().LanguageSetting(language); }
+float DataManager::BackgroundMusicVolume() { return OptionSetting::Get().BackgroundMusicVolume(); }
+void DataManager::BackgroundMusicVolume(float volume) { OptionSetting::Get().BackgroundMusicVolume(volume); }
+float DataManager::EffectSoundVolume() { return OptionSetting::Get().EffectSoundVolume(); }
+void DataManager::EffectSoundVolume(float volume) { OptionSetting::Get().EffectSoundVolume(volume); }
+float DataManager::ChatAppearingSpeed() { return OptionSetting::Get().ChatAppearingSpeed(); }
+void DataManager::ChatAppearingSpeed(float speed) { OptionSetting::Get().ChatAppearingSpeed(speed); }
+bool DataManager::DidEndCreditDisplayed() { return OpitonSettingWithPlaying::Get().DidEndCreditDisplayed(); }
+void DataManager::DidEndCreditDisplayed(bool displayed) {
+    OpitonSettingWithPlaying::Get().DidEndCreditDisplayed(displayed);
+}
+int DataManager::ClearCount() { return OpitonSettingWithPlaying::Get().ClearCount(); }
+void DataManager::ClearCount(int count) { OpitonSettingWithPlaying::Get().ClearCount(count); }
+DataManager::GameReview DataManager::GetGameReviewCheck() {
+    return OpitonSettingWithPlaying::Get().GetGameReviewCheck();
+}
+void DataManager::SetGameReviewCheck(GameReview state) { OpitonSettingWithPlaying::Get().SetGameReviewCheck(state); }
+bool DataManager::GetNoticeForceCloseCheckDAY() { return OpitonSettingWithPlaying::Get().GetNoticeForceCloseCheckDAY(); }
+void DataManager::SetNoticeForceCloseCheckDAY() { OpitonSettingWithPlaying::Get().SetNoticeForceCloseCheckDAY(); }
+
+Languages DataManager::LanguageFromDeviceLanguage(std::string_view code) {
+    std::string language;
+    for (char ch : code) {
+        if (ch == '_' || ch == '-' || ch == '.' || ch == '@') break;
+        language += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    struct Row {
+        std::string_view code;
+        Languages language;
+    };
+    // Chinese in every script plays in the one Chinese of the game.
+    static constexpr Row kRows[] = {
+        {"ko", Languages::KOR}, {"ja", Languages::JPN}, {"zh", Languages::CNT},
+        {"de", Languages::GER}, {"fr", Languages::FRE}, {"ru", Languages::RUS},
+        {"id", Languages::IDN}, {"in", Languages::IDN},  // "in": the older code for Indonesian
+        {"th", Languages::THA}, {"vi", Languages::VNM},
+    };
+    for (const Row& row : kRows) {
+        if (row.code == language) return row.language;
+    }
+    return Languages::ENG;
+}
+
+int DataManager::GetSystemLanguageSetting() {
+    Languages language = LanguageFromDeviceLanguage(orin::platform::Platform::Current().systemLanguage());
+    if (!orin::World::Get().services().Get<LanguageManager>().CheckEnableLanguages(language)) {
+        language = Languages::ENG;
+    }
+    LanguageSetting(language);
+    return static_cast<int>(language);
+}
+
+// ---------------------------------------------------------------- [tickets]
+
+int DataManager::GetTicketAmount() { return Prefs().GetInt(kUserTicketAmountKey, DefaultTicketAmount()); }
+
+void DataManager::AdjustTicketAmount(int amount) {
+    const std::int64_t total = static_cast<std::int64_t>(GetTicketAmount()) + amount;
+    Prefs().SetInt(kUserTicketAmountKey,
+                   static_cast<int>(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max())));
+    ProgressStorage::Get().CommitPrefs();
+}
+
+bool DataManager::TicketManagingAgreementState() { return Prefs().GetBool(kTicketAgreementKey, false); }
+
+void DataManager::TicketManagingAgreementState(bool agreed) {
+    Prefs().SetBool(kTicketAgreementKey, agreed);
+    ProgressStorage::Get().CommitPrefs();
+}
+
+// ---------------------------------------------------------------- [cloud]
+
+GameDataContainer DataManager::GenerateUploadSaveData() {
+    SaveFile& saves = Saves();
+    GameDataContainer data;
+    if (saves.FileExists(kMain)) data.autoSavedData = saves.ReadBytes(kMain);
+    if (saves.FileExists(kCollect)) data.collectibleItemData = saves.ReadBytes(kCollect);
+    return data;
+}
+
+DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const GameDataContainer& data) {
+    SaveFile& saves = Saves();
+    struct Incoming {
+        std::string_view file;
+        const std::vector<std::uint8_t>* bytes;
+        std::string waiting;
+    };
+    std::vector<Incoming> incoming;
+    for (auto [file, bytes] : {std::pair{kMain, &data.autoSavedData}, std::pair{kCollect, &data.collectibleItemData}}) {
+        if (!bytes->has_value() || (*bytes)->empty()) continue;  // that file stays as it is
+        if (SaveFile::ProbeBytes(**bytes) != FileState::Sound) {
+            orin::ReportError("downloaded " + Quote(file) + " is not a sound save file; nothing was replaced");
+            return DownloadApplyResult::DamagedPayload;
+        }
+        incoming.push_back({file, &**bytes, StemOf(file) + std::string(kDownloadSuffix)});
+    }
+    if (incoming.empty()) return DownloadApplyResult::Applied;
+
+    // Both wait on the disk, checked as written, before anything is replaced.
+    auto dropWaiting = [&] {
+        for (const Incoming& in : incoming) (void)saves.DeleteFile(in.waiting);
+    };
+    for (const Incoming& in : incoming) {
+        Status written = saves.WriteBytes(in.waiting, *in.bytes);
+        if (!written.ok() || saves.Probe(in.waiting) != FileState::Sound) {
+            orin::ReportError("downloaded " + Quote(in.file) + " could not be stored: " +
+                              (written.ok() ? std::string("it reads back damaged") : written.message()));
+            dropWaiting();
+            return DownloadApplyResult::WriteFailed;
+        }
+    }
+    SaveFile::FolderSyncBatch batch(saves);
+    Backup();
+    for (const Incoming& in : incoming) {
+        Status moved = saves.RenameFile(in.waiting, in.file);
+        if (!moved.ok()) {
+            // The current files are in .bak1 by now; a restart restores nothing
+            // by itself, so the caller is told.
+            orin::ReportError("downloaded " + Quote(in.file) + " was not put in place: " + moved.message());
+            dropWaiting();
+            return DownloadApplyResult::WriteFailed;
+        }
+    }
+    Status synced = batch.Finish();
+    if (!synced.ok()) {
+        orin::ReportError("the downloaded save did not reach the disk: " + synced.message());
+        return DownloadApplyResult::WriteFailed;
+    }
+    return DownloadApplyResult::Applied;
+}
+
+}  // namespace vela

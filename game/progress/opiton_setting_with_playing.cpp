@@ -1,0 +1,111 @@
+#include "game/progress/opiton_setting_with_playing.h"
+
+#include <ctime>
+
+#include "engine/core/world.h"
+#include "game/progress/progress_storage.h"
+
+namespace vela {
+namespace {
+
+using orin::storage::FileState;
+
+constexpr std::string_view kOldFile = DataManager::PLAYER_DATA;
+
+// The old file exists but cannot be read: a few answers are fixed then.
+bool OldFileFails(ProgressStorage& storage) {
+    const FileState state = storage.saves().Probe(kOldFile);
+    return state == FileState::Damaged || state == FileState::Unreadable;
+}
+
+}  // namespace
+
+OpitonSettingWithPlaying& OpitonSettingWithPlaying::Get() {
+    return orin::World::Get().services().Get<OpitonSettingWithPlaying>();
+}
+
+OpitonSettingWithPlaying::OpitonSettingWithPlaying()
+    : _ConvertOptionSettingData(
+          ProgressStorage::Get().prefs().GetBool(ConvertOptionSettingWithPlayingDataKey, false)) {}
+
+int OpitonSettingWithPlaying::Today() const {
+    if (m_today) return m_today();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mday;
+}
+
+void OpitonSettingWithPlaying::Init() {
+    DidEndCreditDisplayed(DidEndCreditDisplayed());
+    ClearCount(ClearCount());
+    SetGameReviewCheck(GetGameReviewCheck());
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (!_ConvertOptionSettingData) {
+        _ConvertOptionSettingData = true;
+        storage.prefs().SetBool(ConvertOptionSettingWithPlayingDataKey, true);
+    }
+    storage.CommitPrefs();
+}
+
+bool OpitonSettingWithPlaying::DidEndCreditDisplayed() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (_ConvertOptionSettingData) return storage.prefs().GetBool(EndCreditDisplayedFactorKey, false);
+    return storage.saves().GetBool(kOldFile, EndCreditDisplayedFactorKey, false);
+}
+
+void OpitonSettingWithPlaying::DidEndCreditDisplayed(bool displayed) {
+    ProgressStorage::Get().prefs().SetBool(EndCreditDisplayedFactorKey, displayed);
+}
+
+int OpitonSettingWithPlaying::ClearCount() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (_ConvertOptionSettingData) return storage.prefs().GetInt(ClearCountDataKey, 0);
+    return storage.saves().GetInt(kOldFile, ClearCountDataKey, 0);
+}
+
+void OpitonSettingWithPlaying::ClearCount(int count) {
+    ProgressStorage::Get().prefs().SetInt(ClearCountDataKey, count);
+}
+
+DataManager::GameReview OpitonSettingWithPlaying::GetGameReviewCheck() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    int stored = -1;
+    if (_ConvertOptionSettingData) {
+        stored = storage.prefs().GetInt(GameReviewCheckKey, -1);
+    } else {
+        // An old file nobody can read must not bring the request back.
+        if (OldFileFails(storage)) return DataManager::GameReview::Done;
+        stored = storage.saves().GetInt(kOldFile, GameReviewCheckKey, -1);
+    }
+    if (stored == -1) return DataManager::GameReview::None;
+    return static_cast<DataManager::GameReview>(stored);
+}
+
+void OpitonSettingWithPlaying::SetGameReviewCheck(DataManager::GameReview state) {
+    ProgressStorage::Get().prefs().SetInt(GameReviewCheckKey, static_cast<int>(state));
+}
+
+bool OpitonSettingWithPlaying::GetNoticeForceCloseCheckDAY() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    int day = -1;
+    if (_ConvertOptionSettingData) {
+        day = storage.prefs().GetInt(NoticeForceCloseCheckDAYKey, -1);
+    } else {
+        if (OldFileFails(storage)) return true;
+        day = storage.saves().GetInt(kOldFile, NoticeForceCloseCheckDAYKey, -1);
+    }
+    const int today = Today();
+    if (day == today) return true;
+    if (day == -1) {
+        storage.prefs().SetInt(NoticeForceCloseCheckDAYKey, today - 1);
+        return true;
+    }
+    return false;
+}
+
+void OpitonSettingWithPlaying::SetNoticeForceCloseCheckDAY() {
+    ProgressStorage::Get().prefs().SetInt(NoticeForceCloseCheckDAYKey, Today());
+}
+
+}  // namespace vela

@@ -1,0 +1,102 @@
+#include "game/progress/option_setting.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "game/core/define.h"
+#include "game/core/setting.h"
+#include "game/media/sound_manager.h"
+#include "game/progress/progress_storage.h"
+
+namespace vela {
+
+OptionSetting& OptionSetting::Get() { return orin::World::Get().services().Get<OptionSetting>(); }
+
+OptionSetting::OptionSetting()
+    : _ConvertOptionSettingData(ProgressStorage::Get().prefs().GetBool(ConvertOptionSettingDataKey, false)) {}
+
+float OptionSetting::DefaultSpeed() {
+    const Setting& setting = orin::World::Get().services().Get<Setting>();
+    if (setting.Contains("DEFAULT_GAME_SPEED")) return setting.ToFloat("DEFAULT_GAME_SPEED");
+    return Define::DEFAULT_GAME_SPEED();
+}
+
+float OptionSetting::ReadFloat(std::string_view key, float fallback) {
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (!_ConvertOptionSettingData && storage.saves().FileExists(SETTING_FILE)) {
+        return storage.saves().GetFloat(SETTING_FILE, key, fallback);
+    }
+    return storage.prefs().GetFloat(key, fallback);
+}
+
+void OptionSetting::Init() {
+    BackgroundMusicVolume(BackgroundMusicVolume());
+    EffectSoundVolume(EffectSoundVolume());
+    ChatAppearingSpeed(ChatAppearingSpeed());
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (!_ConvertOptionSettingData) {
+        _ConvertOptionSettingData = true;
+        storage.prefs().SetBool(ConvertOptionSettingDataKey, true);
+    }
+    // The copy is kept once it is made, whatever happens before the next save.
+    storage.CommitPrefs();
+}
+
+void OptionSetting::InitLanguage() { LanguageSetting(LanguageSetting()); }
+
+Languages OptionSetting::LanguageSetting() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    const int fallback = static_cast<int>(Languages::NONE);
+    // Once a language is in the preference store it is the one: InitLanguage
+    // moves the old file's value there, and the language picked from the
+    // device on a first start must not be hidden by the old file's -1 before
+    // the conversion is marked.
+    if (!_ConvertOptionSettingData && !storage.prefs().HasKey(LanguageKey) &&
+        storage.saves().FileExists(SETTING_FILE)) {
+        return static_cast<Languages>(storage.saves().GetInt(SETTING_FILE, LanguageKey, fallback));
+    }
+    return static_cast<Languages>(storage.prefs().GetInt(LanguageKey, fallback));
+}
+
+void OptionSetting::LanguageSetting(Languages language) {
+    ProgressStorage::Get().prefs().SetInt(LanguageKey, static_cast<int>(language));
+}
+
+float OptionSetting::BackgroundMusicVolume() {
+    if (_backgroundMusicVolume < 0.0f) _backgroundMusicVolume = ReadFloat(BackgroundVolumeKey, DEFAULT_VOLUME);
+    return _backgroundMusicVolume;
+}
+
+void OptionSetting::BackgroundMusicVolume(float volume) {
+    SoundManager::Music_Volume(volume);
+    _backgroundMusicVolume = volume;
+    ProgressStorage::Get().prefs().SetFloat(BackgroundVolumeKey, volume);
+}
+
+float OptionSetting::EffectSoundVolume() {
+    if (_effectSoundVolume < 0.0f) _effectSoundVolume = ReadFloat(EffectSoundVolumeKey, DEFAULT_VOLUME);
+    return _effectSoundVolume;
+}
+
+void OptionSetting::EffectSoundVolume(float volume) {
+    SoundManager::EFM_Volume(volume);
+    _effectSoundVolume = volume;
+    ProgressStorage::Get().prefs().SetFloat(EffectSoundVolumeKey, volume);
+}
+
+float OptionSetting::ChatAppearingSpeed() {
+    // Not "below 0" alone: 0 or a value that is not a number would divide
+    // every delay by nothing.
+    if (!(_chatAppearingSpeed > 0.0f) || !std::isfinite(_chatAppearingSpeed)) {
+        const float stored = ReadFloat(TextAppearingSpeedKey, DefaultSpeed());
+        _chatAppearingSpeed = stored > 0.0f && std::isfinite(stored) ? stored : DefaultSpeed();
+    }
+    return _chatAppearingSpeed;
+}
+
+void OptionSetting::ChatAppearingSpeed(float speed) {
+    _chatAppearingSpeed = speed;
+    ProgressStorage::Get().prefs().SetFloat(TextAppearingSpeedKey, speed);
+}
+
+}  // namespace vela
