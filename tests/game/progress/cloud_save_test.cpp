@@ -1,0 +1,123 @@
+// The raw files the cloud save moves: what an upload takes, and a download
+// that is checked before it replaces anything, with the current files kept
+// in the backups.
+
+#include <gtest/gtest.h>
+
+#include "progress_test_support.h"
+
+namespace vela::testing {
+namespace {
+
+using Result = DataManager::DownloadApplyResult;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kMain = DataManager::AUTO_SAVED_GAME_DATA;
+constexpr std::string_view kCollect = DataManager::COLLECTABLE_ITEM_DATA;
+
+class CloudSaveTest : public ProgressTest {
+protected:
+    // The upload of another device that reached chapter 3.
+    GameDataContainer OtherDevice() {
+        ScratchFolder other;
+        orin::World world;
+        for (int i = 0; i < kCharacterCount; ++i) {
+            vela::Character c;
+            c.num = i;
+            Table::Get().Character.TryAdd(c);
+        }
+        DataManager::InitDefaultSaveFileSetting({other.path(), kTestSalt, nullptr});
+        DataManager::InitPlayerData();
+        DataManager::LoadGameDataFromAutoSavedGameData();
+        DataManager::Id(30000250);
+        DataManager::SetCharacterUnLock(2);
+        DataManager::SetEventContains(77);
+        DataManager::SetAchievementState(5, true);
+        DataManager::SaveGameDataToAutoSavedGameData();
+        return DataManager::GenerateUploadSaveData();
+    }
+
+    void PlayHere() {
+        Boot();
+        DataManager::Id(10000300);
+        DataManager::SetRouteState(1, true);
+        DataManager::SaveGameDataToAutoSavedGameData();
+        m_main = ReadAll(Path(kMain));
+        m_collect = ReadAll(Path(kCollect));
+    }
+
+    void ExpectUnchanged() {
+        EXPECT_EQ(ReadAll(Path(kMain)), m_main);
+        EXPECT_EQ(ReadAll(Path(kCollect)), m_collect);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            EXPECT_EQ(entry.path().string().find(".download"), std::string::npos) << entry.path();
+        }
+    }
+
+    Bytes m_main, m_collect;
+};
+
+TEST_F(CloudSaveTest, AnUploadHoldsTheFilesThatExistAsTheyAreOnDisk) {
+    Boot();
+    GameDataContainer none = DataManager::GenerateUploadSaveData();
+    EXPECT_FALSE(none.autoSavedData || none.collectibleItemData || none.chapterInitialData);
+    DataManager::SetEventContains(3);
+    GameDataContainer one = DataManager::GenerateUploadSaveData();
+    ASSERT_TRUE(one.autoSavedData);
+    EXPECT_EQ(*one.autoSavedData, ReadAll(Path(kMain)));
+    EXPECT_FALSE(one.collectibleItemData);
+}
+
+TEST_F(CloudSaveTest, ADownloadReplacesBothFilesAndKeepsTheCurrentOnesAsBackups) {
+    const GameDataContainer download = OtherDevice();
+    PlayHere();
+    EXPECT_EQ(DataManager::ApplyDownloadedSaveData(download), Result::Applied);
+    EXPECT_EQ(ReadAll(Path(kMain)), *download.autoSavedData);
+    EXPECT_EQ(ReadAll(Path(kCollect)), *download.collectibleItemData);
+    EXPECT_EQ(ReadAll(Path(DataManager::BackupFileName(kMain, 1))), m_main);
+    EXPECT_EQ(ReadAll(Path(DataManager::BackupFileName(kCollect, 1))), m_collect);
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    EXPECT_EQ(DataManager::Id(), 30000250);
+    EXPECT_TRUE(DataManager::GetCharacterState(2));
+    EXPECT_TRUE(DataManager::GetEventContains(77));
+    EXPECT_TRUE(DataManager::GetAchievementState(5));
+    EXPECT_FALSE(DataManager::GetRouteState(1));
+}
+
+TEST_F(CloudSaveTest, ABadPayloadReplacesNothing) {
+    const GameDataContainer good = OtherDevice();
+    struct Case {
+        const char* name;
+        std::function<void(GameDataContainer&)> spoil;
+    };
+    const Case cases[] = {
+        {"progress file cut short", [](GameDataContainer& d) { d.autoSavedData->resize(d.autoSavedData->size() - 4); }},
+        {"collectibles file with a flipped byte", [](GameDataContainer& d) { (*d.collectibleItemData)[60] ^= 0x01; }},
+        {"not a save file at all", [](GameDataContainer& d) { d.autoSavedData = Bytes{'{', '}', '\n'}; }},
+    };
+    PlayHere();
+    for (const Case& c : cases) {
+        GameDataContainer download = good;
+        c.spoil(download);
+        EXPECT_EQ(DataManager::ApplyDownloadedSaveData(download), Result::DamagedPayload) << c.name;
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(CloudSaveTest, AnEmptyPayloadLeavesThatFileAsItIs) {
+    GameDataContainer download = OtherDevice();
+    PlayHere();
+    download.collectibleItemData = Bytes{};
+    download.chapterInitialData = Bytes{1, 2, 3};  // ignored
+    EXPECT_EQ(DataManager::ApplyDownloadedSaveData(download), Result::Applied);
+    EXPECT_EQ(ReadAll(Path(kMain)), *download.autoSavedData);
+    EXPECT_EQ(ReadAll(Path(kCollect)), m_collect);
+
+    download.autoSavedData.reset();
+    const Bytes now = ReadAll(Path(kMain));
+    EXPECT_EQ(DataManager::ApplyDownloadedSaveData(download), Result::Applied);
+    EXPECT_EQ(ReadAll(Path(kMain)), now);
+}
+
+}  // namespace
+}  // namespace vela::testing

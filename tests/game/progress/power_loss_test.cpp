@@ -1,0 +1,209 @@
+// Power cuts through one stretch of play ending in a save point: an event,
+// a route reached, the save point with its backup rotation, the chat log.
+// For every operation index k the power goes after k operations and the
+// device keeps only what it may keep (three ways each); the next start must
+// have lost nothing that had returned. The same check with a sync taken away
+// must fail, or it proves nothing.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <random>
+
+#include "engine/storage/testing/power_loss_file_system.h"
+#include "progress_test_support.h"
+
+namespace vela::testing {
+namespace {
+
+using orin::storage::FileState;
+using orin::storage::testing::CrashMode;
+using orin::storage::testing::PowerLossFileSystem;
+
+constexpr std::string_view kMain = DataManager::AUTO_SAVED_GAME_DATA;
+constexpr std::string_view kCollect = DataManager::COLLECTABLE_ITEM_DATA;
+constexpr int kSetupSaves = 3;
+constexpr int kSeq = kSetupSaves + 1;
+
+int IdOf(int seq) { return 10000100 + seq * 10; }
+
+std::vector<SavedChatData> LogOf(int seq) {
+    std::vector<SavedChatData> log;
+    for (int i = 0; i < 60; ++i) {
+        SavedChatData e(10001000 + seq * 100 + i, i % 5 == 0);
+        e.height = static_cast<float>(i) * 12.5f + static_cast<float>(seq);
+        log.push_back(e);
+    }
+    return log;
+}
+
+struct Faults {
+    bool linksUnsupported = false;
+    bool fileSyncIgnored = false;
+    bool folderSyncIgnored = false;
+};
+
+// What had returned before the power went.
+struct Acks {
+    bool event = false;
+    bool route = false;
+    bool save = false;
+    bool log = false;
+};
+
+class PowerLossTest : public ProgressTest {
+protected:
+    // One stretch of play: its writes as the game makes them.
+    static void Stretch(int seq, const std::function<bool()>& powerOn, Acks* acks) {
+        DataManager::SetEventContains(100 + seq);
+        if (acks) acks->event = powerOn();
+        DataManager::SetRouteState(seq, true);
+        if (acks) acks->route = powerOn();
+        DataManager::Id(IdOf(seq));
+        DataManager::SetCharacterUnLock(seq);
+        DataManager::SetCharacterStat(seq, seq * 11);
+        DataManager::SaveGameDataToAutoSavedGameData();
+        if (acks) acks->save = powerOn();
+        DataManager::SaveChatData(LogOf(seq));
+        if (acks) acks->log = powerOn();
+    }
+
+    void MakeSetup() {
+        Boot();
+        for (int seq = 1; seq <= kSetupSaves; ++seq) Stretch(seq, [] { return true; }, nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            m_pristine[entry.path().filename().string()] = ReadAll(entry.path().string());
+        }
+    }
+
+    void RestoreSetup() {
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        for (const auto& [name, bytes] : m_pristine) WriteAll(folder / name, bytes);
+    }
+
+    // Runs the stretch on `fs`, with the power cut after `cut` operations
+    // of it (never when SIZE_MAX); answers what returned and counts the
+    // stretch's operations.
+    Acks Run(PowerLossFileSystem& fs, const Faults& faults, std::size_t cut, std::size_t* operations = nullptr) {
+        fs.SetLinksUnsupported(faults.linksUnsupported);
+        fs.SetFileSyncIgnored(faults.fileSyncIgnored);
+        fs.SetFolderSyncIgnored(faults.folderSyncIgnored);
+        Start(&fs);
+        Boot();
+        const std::size_t before = fs.operations();
+        if (cut != SIZE_MAX) fs.CutPowerAfter(cut);
+        Acks acks;
+        Stretch(kSeq, [&] { return !fs.powerLost(); }, &acks);
+        if (operations) *operations = fs.operations() - before;
+        return acks;
+    }
+
+    // Empty when the recovered store lost nothing that had returned.
+    std::string CheckRecovered(const Acks& acks, bool backupsInOrder) {
+        for (std::string_view file : {kMain, kCollect}) {
+            if (saves().Probe(file) != FileState::Sound) return std::string(file) + " is not sound";
+            int newer = std::numeric_limits<int>::max();
+            for (int n = 1; n <= 3; ++n) {
+                const std::string backup = DataManager::BackupFileName(file, n);
+                const FileState state = saves().Probe(backup);
+                if (state == FileState::Missing) continue;
+                if (state != FileState::Sound) return backup + " is damaged";
+                if (file == kMain) {
+                    const int id = saves().GetInt(backup, "ChatID");
+                    if (backupsInOrder && id > newer) return backup + " is newer than the backup before it";
+                    newer = id;
+                }
+            }
+        }
+        const int id = DataManager::Id();
+        if (id != IdOf(kSeq) && (acks.save || id != IdOf(kSetupSaves))) {
+            return "position " + std::to_string(id) + (acks.save ? " after the save returned" : "");
+        }
+        const int seq = id == IdOf(kSeq) ? kSeq : kSetupSaves;
+        for (int s = 1; s <= seq; ++s) {
+            if (DataManager::GetCharacterStat(s) != s * 11) return "characters of save " + std::to_string(s) + " not whole";
+        }
+        if (seq == kSetupSaves && DataManager::GetCharacterStat(kSeq) != 0) return "characters of two saves mixed";
+        const auto log = saves().GetRecords<SavedChatData>(kMain, "ChatDataList");
+        if (acks.log ? log != LogOf(kSeq) : (log != LogOf(kSetupSaves) && log != LogOf(kSeq))) {
+            return "chat log lost or torn";
+        }
+        for (int s = 1; s <= kSeq; ++s) {
+            const bool returned = s < kSeq || acks.event;
+            if (returned && !DataManager::GetEventContains(100 + s)) return "event of stretch " + std::to_string(s) + " lost";
+            if ((s < kSeq || acks.route) && !DataManager::GetRouteState(s)) {
+                return "route of stretch " + std::to_string(s) + " lost";
+            }
+        }
+        return {};
+    }
+
+    // Every cut, three ways each; the failures found.
+    std::vector<std::string> Sweep(const Faults& faults, std::size_t* runs = nullptr) {
+        std::vector<std::string> failures;
+        std::size_t total = 0;
+        {
+            RestoreSetup();
+            PowerLossFileSystem fs(folder.path());
+            const Acks all = Run(fs, faults, SIZE_MAX, &total);
+            EXPECT_TRUE(all.event && all.route && all.save && all.log);
+            Start();  // the world that used `fs` ends before it
+        }
+        std::mt19937 random(20240611);
+        std::size_t count = 0;
+        for (std::size_t cut = 0; cut <= total; ++cut) {
+            for (CrashMode mode : {CrashMode::DropUnsynced, CrashMode::OrderedPrefix, CrashMode::AnySubset}) {
+                RestoreSetup();
+                PowerLossFileSystem fs(folder.path());
+                const Acks acks = Run(fs, faults, cut);
+                fs.Crash(mode, random);
+                Restart();
+                ++count;
+                // A device that keeps folder changes in any order may keep a
+                // new .bak1 and lose the rename of its file.
+                const std::string problem = CheckRecovered(acks, mode != CrashMode::AnySubset);
+                if (!problem.empty()) {
+                    failures.push_back("cut after " + std::to_string(cut) + " of " + std::to_string(total) +
+                                       ", mode " + std::to_string(static_cast<int>(mode)) + ": " + problem);
+                }
+            }
+        }
+        if (runs) *runs = count;
+        return failures;
+    }
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> m_pristine;
+};
+
+TEST_F(PowerLossTest, NoWriteThatReturnedIsLostAtAnyCut) {
+    MakeSetup();
+    for (bool linksUnsupported : {false, true}) {
+        std::size_t runs = 0;
+        const auto failures = Sweep({.linksUnsupported = linksUnsupported}, &runs);
+        EXPECT_GT(runs, 60u);
+        EXPECT_TRUE(failures.empty()) << (linksUnsupported ? "byte copies: " : "hard links: ") << failures.size()
+                                      << " failures, first: " << failures.front();
+    }
+}
+
+TEST_F(PowerLossTest, TheCheckCatchesAStoreWithASyncRemoved) {
+    MakeSetup();
+    struct Case {
+        const char* name;
+        Faults faults;
+    };
+    const Case cases[] = {
+        {"file data not synced", {.fileSyncIgnored = true}},
+        {"folder not synced", {.folderSyncIgnored = true}},
+    };
+    for (const Case& c : cases) {
+        const auto failures = Sweep(c.faults);
+        EXPECT_FALSE(failures.empty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vela::testing
