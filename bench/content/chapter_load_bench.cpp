@@ -2,7 +2,8 @@
 // fourteen language columns) from files in the page cache, against a
 // memcpy of the same bytes in the same run. The goal: at least half the
 // memcpy rate, read from the load's `vs_memcpy` counter (a memcpy timed in
-// each iteration, under the same cache state as the load). The separate
+// each iteration, under the same cache state as the load; `vs_memcpy_best`
+// compares the fastest of each, the least disturbed by other work). The separate
 // memcpy benchmark copies between buffers that stay in cache: a lower bound.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -141,13 +143,16 @@ void BM_LoadChapterFromPageCache(benchmark::State& state) {
     const ChapterFiles& files = Files();
     std::vector<std::uint8_t> from(files.bytes, 0x5A), to(files.bytes);
     double memcpySeconds = 0, loadSeconds = 0;
+    double memcpyBest = 1e9, loadBest = 1e9;
     for (auto _ : state) {
         state.PauseTiming();
         const auto m0 = Clock::now();
         std::memcpy(to.data(), from.data(), files.bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
-        memcpySeconds += std::chrono::duration<double>(Clock::now() - m0).count();
+        const double m = std::chrono::duration<double>(Clock::now() - m0).count();
+        memcpySeconds += m;
+        memcpyBest = std::min(memcpyBest, m);
         auto world = std::make_unique<orin::World>();
         vela::DataBaseManager::Ins();
         state.ResumeTiming();
@@ -156,7 +161,9 @@ void BM_LoadChapterFromPageCache(benchmark::State& state) {
         vela::ParseTable(vela::TableKind::ChatData, ChapterFiles::ReadFile(files.nodes), "ChatData1.bytes");
         vela::ParseTable(vela::TableKind::ChatLanguage, ChapterFiles::ReadFile(files.lines), "Chat1KOR.bytes");
         benchmark::DoNotOptimize(vela::Table::Get().ChatLanguage.Count());
-        loadSeconds += std::chrono::duration<double>(Clock::now() - l0).count();
+        const double l = std::chrono::duration<double>(Clock::now() - l0).count();
+        loadSeconds += l;
+        loadBest = std::min(loadBest, l);
 
         state.PauseTiming();
         if (vela::Table::Get().ChatData.Count() != kNodes || vela::Table::Get().ChatLanguage.Count() != kNodes) {
@@ -168,6 +175,10 @@ void BM_LoadChapterFromPageCache(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(files.bytes));
     state.counters["file_bytes"] = static_cast<double>(files.bytes);
     state.counters["vs_memcpy"] = loadSeconds > 0 ? memcpySeconds / loadSeconds : 0;
+    // The fastest of each: the least disturbed by other work on the machine.
+    state.counters["vs_memcpy_best"] = loadBest < 1e9 ? memcpyBest / loadBest : 0;
+    state.counters["load_best_us"] = loadBest * 1e6;
+    state.counters["memcpy_best_us"] = memcpyBest * 1e6;
 }
 BENCHMARK(BM_LoadChapterFromPageCache)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 // the loader parses files with ReadRecord directly so it can name the field
 // that failed.
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <tuple>
@@ -40,14 +41,79 @@ VELA_HOT_INLINE bool ReadField(BinaryReader& r, UIntList& v) { return r.ReadUInt
 VELA_HOT_INLINE bool ReadField(BinaryReader& r, IntList& v) { return r.ReadIntList(v); }
 
 namespace detail {
+
+// The record reader's fast path: a cursor in registers that decodes the
+// common cases (a field that fits, a string under 128 bytes) inline and
+// leaves everything else (long strings, every failure) to BinaryReader.
+struct Cursor {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+};
+
+VELA_HOT_INLINE bool Fast(Cursor& c, std::int32_t& v) {
+    if (c.end - c.p < 4) return false;
+    v = static_cast<std::int32_t>(BinaryReader::Load32(c.p));
+    c.p += 4;
+    return true;
+}
+VELA_HOT_INLINE bool Fast(Cursor& c, std::uint32_t& v) {
+    if (c.end - c.p < 4) return false;
+    v = BinaryReader::Load32(c.p);
+    c.p += 4;
+    return true;
+}
+VELA_HOT_INLINE bool Fast(Cursor& c, float& v) {
+    if (c.end - c.p < 4) return false;
+    v = std::bit_cast<float>(BinaryReader::Load32(c.p));
+    c.p += 4;
+    return true;
+}
+VELA_HOT_INLINE bool Fast(Cursor& c, bool& v) {
+    if (c.end == c.p) return false;
+    v = *c.p != 0;
+    c.p += 1;
+    return true;
+}
+VELA_HOT_INLINE bool Fast(Cursor& c, std::string_view& v) {
+    if (c.end == c.p) return false;
+    const std::size_t length = *c.p;
+    if (length >= 0x80 || length >= static_cast<std::size_t>(c.end - c.p)) return false;
+    v = std::string_view(reinterpret_cast<const char*>(c.p + 1), length);
+    c.p += 1 + length;
+    return true;
+}
+template <class E>
+VELA_HOT_INLINE bool Fast(Cursor& c, PackedList<E>& v) {
+    if (c.end - c.p < 4) return false;
+    const auto count = static_cast<std::int32_t>(BinaryReader::Load32(c.p));
+    if (count < 0 || static_cast<std::uint64_t>(count) * 4 > static_cast<std::uint64_t>(c.end - c.p - 4)) return false;
+    v = PackedList<E>(c.p + 4, static_cast<std::uint32_t>(count));
+    c.p += 4 + 4 * static_cast<std::size_t>(count);
+    return true;
+}
+
+template <class M>
+VELA_HOT_INLINE bool ReadOne(Cursor& c, BinaryReader& reader, M& field) {
+    if (Fast(c, field)) [[likely]] return true;
+    reader.Seek(static_cast<std::size_t>(c.p - reader.Data()));
+    if (!ReadField(reader, field)) return false;
+    c.p = reader.Data() + reader.Position();
+    return true;
+}
+
 template <class T, std::size_t... I>
 bool ReadFields(BinaryReader& reader, T& record, std::string_view* failedField, std::index_sequence<I...>) {
     constexpr const auto& fields = kRecordFields<T>;
-    // Written as one fold so the field reads inline into a single loop body.
-    return ((ReadField(reader, record.*(std::get<I>(fields).member)) ||
-             (failedField && ((*failedField = std::get<I>(fields).name), false))) &&
-            ...);
+    Cursor c{reader.Data() + reader.Position(), reader.Data() + reader.Length()};
+    // One fold, so the field reads inline into a single body.
+    const bool ok = ((ReadOne(c, reader, record.*(std::get<I>(fields).member)) ||
+                      (failedField && ((*failedField = std::get<I>(fields).name), false))) &&
+                     ...);
+    // On failure the reader stays where the failing field began.
+    if (ok) reader.Seek(static_cast<std::size_t>(c.p - reader.Data()));
+    return ok;
 }
+
 }  // namespace detail
 
 // Reads every field of `record` in storage order. On failure the reader

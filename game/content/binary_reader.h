@@ -52,6 +52,10 @@ public:
     bool AtEnd() const { return m_pos >= m_length; }
 
     bool Failed() const { return m_error.kind != ReadErrorKind::None; }
+    const std::uint8_t* Data() const { return m_data; }
+    // Moves to an offset within the buffer (the record reader's fast path
+    // hands its position back this way).
+    void Seek(std::size_t position) { m_pos = position <= m_length ? position : m_length; }
     const ReadError& Error() const { return m_error; }
 
     VELA_HOT_INLINE bool ReadInt32(std::int32_t& out) {

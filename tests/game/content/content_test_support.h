@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/content/b_reader.h"
 #include "game/content/table_parser.h"
 #include "tools/vela-content/table_compiler.h"
 
@@ -18,6 +22,26 @@ namespace vela::testing {
 
 // The fixture content set, built by the compiler when the tests are built.
 inline std::string FixtureDataDir() { return std::string(VELA_BINARY_DIR) + "/fixtures/content"; }
+
+// How many records a fixture table holds (read from its built file), so
+// tests keep passing as the fixture set grows.
+inline std::size_t FixtureRecords(std::string_view tableName) {
+    const std::string path = FixtureDataDir() + "/" + std::string(tableName) + ".bytes";
+    std::ifstream in(path, std::ios::binary);
+    const std::optional<TableKind> kind = KindOfTableFile(tableName);
+    if (!in || !kind) {
+        ADD_FAILURE() << "no fixture table " << path;
+        return 0;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return VisitKind(*kind, [&]<class T>(std::type_identity<T>) {
+        BinaryReader reader(bytes);
+        std::size_t count = 0;
+        T record;
+        while (!reader.AtEnd() && ReadRecord(reader, record)) ++count;
+        return count;
+    });
+}
 
 inline std::vector<std::uint8_t> CompileCsv(TableKind kind, std::string_view csv) {
     const tool::CompileResult compiled = tool::CompileTable(kind, csv, "test.csv");

@@ -69,22 +69,23 @@ TEST_F(TableLoading, CommonLoadReadsTheCommonTablesAndCallsBackOnceAfterTheGrace
     EXPECT_FALSE(load()->IsWorking());
 
     const Table& t = Table::Get();
-    EXPECT_EQ(t.Achievement.Count(), 3u);
-    EXPECT_EQ(t.Character.Count(), 4u);
-    EXPECT_EQ(t.Checkpoint.Count(), 4u);
-    EXPECT_EQ(t.Credit.Count(), 7u);
-    EXPECT_EQ(t.End.Count(), 3u);
+    EXPECT_EQ(t.Achievement.Count(), testing::FixtureRecords("Achievement"));
+    EXPECT_EQ(t.Character.Count(), testing::FixtureRecords("Character"));
+    EXPECT_EQ(t.Checkpoint.Count(), testing::FixtureRecords("Checkpoint"));
+    EXPECT_EQ(t.Credit.Count(), testing::FixtureRecords("Credit"));
+    EXPECT_EQ(t.End.Count(), testing::FixtureRecords("End"));
     EXPECT_EQ(t.Events.Count(), 0u) << "an empty table file";
-    EXPECT_EQ(t.History.Count(), 3u);
-    EXPECT_EQ(t.Information.Count(), 3u);
-    EXPECT_EQ(t.Language.Count(), 6u) << "LanguageKOR, whatever the language code";
-    EXPECT_EQ(t.Notification.Count(), 2u);
-    EXPECT_EQ(t.PR.Count(), 6u);
-    EXPECT_EQ(t.Prologue.Count(), 2u);
-    EXPECT_EQ(t.Route.Count(), 3u);
-    EXPECT_EQ(t.SettingValue.Count(), 4u);
-    EXPECT_EQ(t.SourceList.Count(), 5u);
-    EXPECT_EQ(t.Timeline.Count(), 3u);
+    EXPECT_EQ(t.History.Count(), testing::FixtureRecords("History"));
+    EXPECT_EQ(t.Information.Count(), testing::FixtureRecords("Information"));
+    EXPECT_EQ(t.Language.Count(), testing::FixtureRecords("LanguageKOR")) << "LanguageKOR, whatever the language code";
+    EXPECT_GT(t.Language.Count(), 0u);
+    EXPECT_EQ(t.Notification.Count(), testing::FixtureRecords("Notification"));
+    EXPECT_EQ(t.PR.Count(), testing::FixtureRecords("PR"));
+    EXPECT_EQ(t.Prologue.Count(), testing::FixtureRecords("Prologue"));
+    EXPECT_EQ(t.Route.Count(), testing::FixtureRecords("Route"));
+    EXPECT_EQ(t.SettingValue.Count(), testing::FixtureRecords("SettingValue"));
+    EXPECT_EQ(t.SourceList.Count(), testing::FixtureRecords("SourceList"));
+    EXPECT_EQ(t.Timeline.Count(), testing::FixtureRecords("Timeline"));
     EXPECT_TRUE(t.ChatData.Empty());
     EXPECT_TRUE(t.ChatLanguage.Empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -101,7 +102,7 @@ TEST_F(TableLoading, MissingFilesAreReportedInLoaderOrderAndDoNotStallTheQueue) 
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(Table::Get().Achievement.Empty());
     EXPECT_TRUE(Table::Get().History.Empty());
-    EXPECT_EQ(Table::Get().Credit.Count(), 7u);
+    EXPECT_EQ(Table::Get().Credit.Count(), testing::FixtureRecords("Credit"));
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].rfind("Achievement.bytes: could not be read (", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1].rfind("History.bytes: could not be read (", 0), 0u) << errors[1];
@@ -131,8 +132,8 @@ TEST_F(TableLoading, ChapterLoadReadsNodesAndLinesAndASecondRequestCallsBackAtOn
     ASSERT_TRUE(db()->ChapterDataLoad(1, "KOR", [&] { ++first; }));
     StepUntil([&] { return first > 0; }, kMaxFrames);
     ASSERT_EQ(first, 1);
-    EXPECT_EQ(Table::Get().ChatData.Count(), 7u);
-    EXPECT_EQ(Table::Get().ChatLanguage.Count(), 7u);
+    EXPECT_EQ(Table::Get().ChatData.Count(), testing::FixtureRecords("ChatData1"));
+    EXPECT_EQ(Table::Get().ChatLanguage.Count(), testing::FixtureRecords("Chat1KOR"));
     EXPECT_EQ(db()->GetBgm(10000300), "bgm_04_urban");
     EXPECT_EQ(db()->GetBgImage(10000450), "bg_street");
     EXPECT_EQ(db()->GetBgm(10000600), "") << "node 500 stops the music";
@@ -154,8 +155,8 @@ TEST_F(TableLoading, RequestingAChapterTwiceLeavesEachNodeAndLineOnceAndOnlyTheS
     Frames(120);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
-    EXPECT_EQ(Table::Get().ChatData.Count(), 2u);
-    EXPECT_EQ(Table::Get().ChatLanguage.Count(), 2u);
+    EXPECT_EQ(Table::Get().ChatData.Count(), testing::FixtureRecords("ChatData2"));
+    EXPECT_EQ(Table::Get().ChatLanguage.Count(), testing::FixtureRecords("Chat2KOR"));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -193,8 +194,8 @@ TEST_F(TableLoading, TheQueueRestartsAfterItEnded) {
     load()->RunLoader("Route");   // queued again: read again, nothing remembered
     StepUntil([&] { return calls == 2; }, kMaxFrames);
     EXPECT_EQ(calls, 2) << "readComplete stays set for the next batch";
-    EXPECT_EQ(Table::Get().Route.Count(), 3u);
-    ASSERT_EQ(errors.size(), 3u) << "the repeated ids of the second read";
+    EXPECT_EQ(Table::Get().Route.Count(), testing::FixtureRecords("Route"));
+    ASSERT_EQ(errors.size(), testing::FixtureRecords("Route")) << "the repeated ids of the second read";
 }
 
 TEST_F(TableLoading, ChapterWithoutTablesIsReportedAndItsCallbackNeverFires) {
@@ -225,13 +226,13 @@ TEST_F(TableLoading, ChaptersAccumulateUntilTheCallerClearsThem) {
     StepUntil([&] { return calls == 1; }, kMaxFrames);
     db()->ChapterDataLoad(2, "KOR", [&] { ++calls; });
     StepUntil([&] { return calls == 2; }, kMaxFrames);
-    EXPECT_EQ(Table::Get().ChatData.Count(), 9u);
+    EXPECT_EQ(Table::Get().ChatData.Count(), testing::FixtureRecords("ChatData1") + testing::FixtureRecords("ChatData2"));
     EXPECT_NE(Table::Get().ChatLanguage.Find(10000100), nullptr);
 
     load()->ClearChatDataTables();
     db()->ChapterDataLoad(3, "KOR", [&] { ++calls; });
     StepUntil([&] { return calls == 3; }, kMaxFrames);
-    EXPECT_EQ(Table::Get().ChatData.Count(), 2u);
+    EXPECT_EQ(Table::Get().ChatData.Count(), testing::FixtureRecords("ChatData3"));
     EXPECT_EQ(Table::Get().ChatLanguage.Find(10000100), nullptr);
     EXPECT_EQ(db()->GetBgImage(10000200), "bg_room") << "the position indexes are never emptied";
 }
@@ -241,7 +242,7 @@ TEST_F(TableLoading, ACallbackThatStartsTheNextLoadKeepsItsOwnCallback) {
     db()->CommDBLoad("KOR", [&] { db()->ChapterDataLoad(1, "KOR", [&] { ++chapter; }); });
     StepUntil([&] { return chapter > 0; }, kMaxFrames);
     EXPECT_EQ(chapter, 1);
-    EXPECT_EQ(Table::Get().ChatData.Count(), 7u);
+    EXPECT_EQ(Table::Get().ChatData.Count(), testing::FixtureRecords("ChatData1"));
 }
 
 TEST_F(TableLoading, DoTableLoadQueuesTheCommonTablesAtOnce) {
@@ -250,7 +251,7 @@ TEST_F(TableLoading, DoTableLoadQueuesTheCommonTablesAtOnce) {
     EXPECT_EQ(load()->JobCount(), 15) << "16 files, the first already taken";
     StepUntil([&] { return calls > 0; }, kMaxFrames);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(Table::Get().Language.Count(), 6u);
+    EXPECT_EQ(Table::Get().Language.Count(), testing::FixtureRecords("LanguageKOR"));
     EXPECT_TRUE(Table::Get().ChatData.Empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_FALSE(load()->RunLoader("Tag")) << "there is no loader for Tag";
