@@ -1,0 +1,306 @@
+#include "game/story/chat_commands.h"
+
+#include <optional>
+#include <utility>
+
+#include "engine/core/report.h"
+#include "game/content/data_base_manager.h"
+#include "game/content/tag_vocabulary.h"
+#include "game/localisation/string_table.h"
+#include "game/media/animation_utility.h"
+#include "game/media/sound_manager.h"
+#include "game/progress/data_manager.h"
+#include "game/services/notification_queue.h"
+#include "game/story/command_value.h"
+#include "game/story/story_host.h"
+#include "game/story/transition_component.h"
+#include "game/util/format.h"
+
+namespace vela {
+namespace {
+
+// Outcome screen types as the outcome screens number them.
+constexpr int kEndScreenType = 4;
+constexpr int kDreamScreenType = 5;
+constexpr int kDream2ScreenType = 13;
+
+constexpr float kMusicFadeSeconds = 1.0f;
+
+bool Is(int parameter, Parameter p) { return parameter == static_cast<int>(p); }
+
+// The value as the id-taking actions read it: 0 when it is not a number.
+int IdOf(std::string_view value) { return CommandValue::NumberOr(value, 0); }
+
+// The value as the event actions read it: the current node when it is not a number.
+int EventIdOf(std::string_view value) { return CommandValue::NumberOr(value, DataManager::Id()); }
+
+// The raw delay of the node the walk stands on (0 when it is missing).
+float CurrentNodeDelay() {
+    const ChatData* node = StringTable::Get().GetChatData(DataManager::Id());
+    return node ? node->delay : 0.0f;
+}
+
+// The comparison commands: a pair a,b against b (Character) or against the
+// affinity of character b (CharToChar).
+template <class Compare>
+bool CompareAffinity(int parameter, std::string_view value, Compare compare) {
+    const std::optional<std::pair<int, int>> pair = CommandValue::Pair(value);
+    if (!pair) return false;
+    if (Is(parameter, Parameter::Character)) {
+        return compare(DataManager::GetCharacterStat(pair->first), pair->second);
+    }
+    if (Is(parameter, Parameter::CharToChar)) {
+        return compare(DataManager::GetCharacterStat(pair->first), DataManager::GetCharacterStat(pair->second));
+    }
+    return true;
+}
+
+// Moves the story position to the outcome's reset node. A missing outcome
+// record (reported by the lookup) keeps the position, so the save that
+// follows loses nothing.
+void MoveToResetNode(int endId) {
+    if (const End* end = DataBaseManager::Ins()->GetEnd(endId)) DataManager::Id(end->resetID);
+}
+
+IStoryOutcomes* Outcomes(std::string_view what) {
+    IStoryOutcomes* outcomes = StoryHost::Get().outcomes.Get();
+    if (!outcomes) orin::ReportError(std::string("Show ") + std::string(what) + ": no outcome screen to hand over to");
+    return outcomes;
+}
+
+}  // namespace
+
+// --- Conditions -----------------------------------------------------------------
+
+bool ChatUIComponent::Command_None::Condition(int, std::string_view) const { return true; }
+
+orin::Routine ChatUIComponent::Command_None::Process(ChatUIComponent&, int, std::string) const {
+    co_await orin::NextFrame{};
+}
+
+bool ChatUIComponent::Command_Contains::Condition(int parameter, std::string_view value) const {
+    const std::optional<int> n = CommandValue::Number(value);
+    if (!n) {
+        orin::ReportError(util::Format("CheckCondition vlaue wrong!!!/ID:{0}", DataManager::Id()));
+        return false;
+    }
+    switch (static_cast<Parameter>(parameter)) {
+        case Parameter::Event:
+            return DataManager::GetEventContains(*n);
+        case Parameter::Achievement:
+            return DataManager::GetAchievementState(*n);
+        case Parameter::History:
+            return DataManager::GetHistoryState(*n) && !DataManager::GetHistoryDisableState(*n);
+        case Parameter::Route:
+            return DataManager::GetRouteState(*n);
+        case Parameter::Character:
+            return DataManager::GetCharacterActivate(*n);
+        default:
+            return true;
+    }
+}
+
+bool ChatUIComponent::Command_Is::Condition(int parameter, std::string_view value) const {
+    return CompareAffinity(parameter, value, [](int a, int b) { return a == b; });
+}
+
+bool ChatUIComponent::Command_Bigger::Condition(int parameter, std::string_view value) const {
+    return CompareAffinity(parameter, value, [](int a, int b) { return a > b; });
+}
+
+bool ChatUIComponent::Command_BiggerOrEqual::Condition(int parameter, std::string_view value) const {
+    return CompareAffinity(parameter, value, [](int a, int b) { return a >= b; });
+}
+
+bool ChatUIComponent::Command_Less::Condition(int parameter, std::string_view value) const {
+    return CompareAffinity(parameter, value, [](int a, int b) { return a < b; });
+}
+
+bool ChatUIComponent::Command_LessOrEqual::Condition(int parameter, std::string_view value) const {
+    return CompareAffinity(parameter, value, [](int a, int b) { return a <= b; });
+}
+
+// --- Actions --------------------------------------------------------------------
+
+orin::Routine ChatUIComponent::Command_Disable::Process(ChatUIComponent&, int parameter, std::string value) const {
+    const int n = IdOf(value);
+    if (Is(parameter, Parameter::Character)) {
+        DataManager::SetCharacterLock(n);
+    } else if (Is(parameter, Parameter::History)) {
+        DataManager::SetHistoryDisableState(n, true);
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Unlock::Process(ChatUIComponent&, int parameter, std::string value) const {
+    const int n = IdOf(value);
+    switch (static_cast<Parameter>(parameter)) {
+        case Parameter::Achievement:
+            DataManager::SetAchievementState(n, true);
+            break;
+        case Parameter::History:
+            // A checkpoint may have disabled the entry: discovering it again clears that.
+            DataManager::SetHistoryDisableState(n, false);
+            DataManager::SetHistoryState(n, true);
+            break;
+        case Parameter::Character:
+            DataManager::SetCharacterUnLock(n);
+            break;
+        case Parameter::AchievementHint:
+            DataManager::SetAchievementHintState(n, true);
+            break;
+        case Parameter::HistoryHint:
+            DataManager::SetHistoryHintState(n, true);
+            break;
+        case Parameter::CharacterInfo:
+            DataManager::SetCharacterInfoAddList(n);
+            break;
+        default:
+            break;
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent& context, int parameter, std::string value) const {
+    const int n = IdOf(value);
+    switch (static_cast<Parameter>(parameter)) {
+        case Parameter::End: {
+            SoundManager::Music_Stop(kMusicFadeSeconds);
+            AnimationUtility::UnloadClips();
+            DataManager::ClearCount(DataManager::ClearCount() + 1);
+            MoveToResetNode(n);
+            DataManager::ResetCharactersStat();
+            DataManager::ResetEventLog();
+            DataManager::SaveGameDataToAutoSavedGameData();
+            if (IStoryOutcomes* outcomes = Outcomes("End")) outcomes->ShowEnd(n, kEndScreenType);
+            DataManager::SetBackgroundMusicHistory("");
+            break;
+        }
+        case Parameter::Dream: {
+            SoundManager::Music_Stop(kMusicFadeSeconds);
+            AnimationUtility::UnloadClips();
+            MoveToResetNode(n);
+            DataManager::SaveGameDataToAutoSavedGameData();
+            DataManager::RouteUpdated(true);
+            if (IStoryOutcomes* outcomes = Outcomes("Dream")) outcomes->ShowEnd(n, kDreamScreenType);
+            DataManager::SetBackgroundMusicHistory("");
+            context.m_SaveChatDataList.clear();
+            break;
+        }
+        case Parameter::Death: {
+            SoundManager::Music_Stop(kMusicFadeSeconds);
+            DataManager::SetBackgroundMusicHistory("");
+            AnimationUtility::UnloadClips();
+            MoveToResetNode(n);
+            DataManager::SaveGameDataToAutoSavedGameData();
+            DataManager::SaveChatDataWithEmptyData();
+            if (IStoryOutcomes* outcomes = Outcomes("Death")) outcomes->MoveToDeathScene(n);
+            break;
+        }
+        case Parameter::Dream2: {
+            // An interlude: nothing is saved and the music goes on; the pause
+            // holds the next node until the interlude returns.
+            DataManager::SetBackgroundMusicHistory("");
+            if (IStoryOutcomes* outcomes = Outcomes("Dream2")) outcomes->ShowDream2(n, kDream2ScreenType);
+            context.OnComponentDisappears();
+            break;
+        }
+        case Parameter::PushAlram:
+            NotificationQueue::Get().Append(std::string(StringTable::Get().Lang(n).content));
+            break;
+        default:
+            break;
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Set::Process(ChatUIComponent& context, int parameter, std::string value) const {
+    switch (static_cast<Parameter>(parameter)) {
+        case Parameter::Event:
+            DataManager::SetEventContains(EventIdOf(value));
+            break;
+        case Parameter::Route:
+            if (const std::optional<int> route = CommandValue::Number(value)) {
+                DataManager::Route(*route);
+                DataManager::SetRouteState(*route, true);
+            }
+            break;
+        case Parameter::Character:
+            if (const auto pair = CommandValue::Pair(value)) DataManager::SetCharacterStat(pair->first, pair->second);
+            break;
+        case Parameter::Background:
+            DataManager::BackGroundImg(value);
+            context.SetBackGroundImg(value);
+            break;
+        default:
+            break;
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Play::Process(ChatUIComponent&, int parameter, std::string value) const {
+    if (Is(parameter, Parameter::EFM)) {
+        SoundManager::EFM_Play(value);
+    } else if (Is(parameter, Parameter::BGM)) {
+        SoundManager::Music_Stop(kMusicFadeSeconds);
+        SoundManager::Music_Play(value);
+        DataManager::SetBackgroundMusicHistory(value);
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Stop::Process(ChatUIComponent&, int parameter, std::string) const {
+    if (Is(parameter, Parameter::BGM)) {
+        SoundManager::Music_Stop(kMusicFadeSeconds);
+        DataManager::SetBackgroundMusicHistory("");
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Add::Process(ChatUIComponent&, int parameter, std::string value) const {
+    if (Is(parameter, Parameter::Character)) {
+        if (const auto pair = CommandValue::Pair(value)) DataManager::AdjustCharacterStat(pair->first, pair->second);
+    } else if (Is(parameter, Parameter::Event)) {
+        DataManager::SetEventContains(EventIdOf(value));
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Sub::Process(ChatUIComponent&, int parameter, std::string value) const {
+    if (Is(parameter, Parameter::Character)) {
+        if (const auto pair = CommandValue::Pair(value)) DataManager::AdjustCharacterStat(pair->first, -pair->second);
+    } else if (Is(parameter, Parameter::Event)) {
+        DataManager::UnsetEventContains(EventIdOf(value));
+    }
+    co_await orin::NextFrame{};
+}
+
+orin::Routine ChatUIComponent::Command_Transite::Process(ChatUIComponent& context, int parameter,
+                                                         std::string value) const {
+    const int preset = IdOf(value);
+    // The fade takes the node's own delay, not shortened by the chat speed.
+    const float delay = CurrentNodeDelay();
+    if (Is(parameter, Parameter::FadeOut)) {
+        if (IGameScreen* screen = StoryHost::Get().gameScreen.Get()) screen->SetInteractable(false);
+        context._isFadding = true;
+        context.LockScroll();
+        const float duration = TransitionComponent::Get().FadeOut(preset, delay);
+        orin::WaitForSeconds wait(duration);
+        co_await wait;
+    } else if (Is(parameter, Parameter::FadeIn)) {
+        orin::Ref<ChatUIComponent> self(&context);
+        const float duration = TransitionComponent::Get().FadeIn(preset, delay, [self] {
+            if (IGameScreen* screen = StoryHost::Get().gameScreen.Get()) screen->SetInteractable(true);
+            if (ChatUIComponent* chat = self.Get()) chat->_isFadding = false;
+        });
+        orin::WaitForSeconds wait(duration);
+        co_await wait;
+    }
+}
+
+orin::Routine ChatUIComponent::Command_SnapToTop::Process(ChatUIComponent& context, int, std::string) const {
+    orin::Routine snap = context.SnapToTop();
+    co_await snap;
+}
+
+}  // namespace vela
