@@ -84,7 +84,12 @@ DataManagerState& State() { return orin::World::Get().services().Get<DataManager
 SaveFile& Saves() { return ProgressStorage::Get().saves(); }
 orin::storage::SecurePrefs& Prefs() { return ProgressStorage::Get().prefs(); }
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quote(std::string_view s) {
+    std::string q = "'";
+    q += s;
+    q += '\'';
+    return q;
+}
 
 std::string StemOf(std::string_view file) {
     const std::size_t dot = file.rfind('.');
