@@ -53,7 +53,11 @@ void FontManager::ChangeFont(orin::GameObject* root) {
 
 void FontManager::ChangeTextFont(orin::GameObject* root) {
     if (!root) return;
-    const orin::text::Font& font = CurrentFont();
+    ApplyFont(root, CurrentFont());
+}
+
+void FontManager::ApplyFont(orin::GameObject* root, const orin::text::Font& font) {
+    if (!root) return;
     for (orin::ui::Text* text : root->GetComponentsInChildren<orin::ui::Text>(true)) {
         if (text->gameObject()->CompareTag(TagNotUpdate)) continue;
         text->SetFont(font);

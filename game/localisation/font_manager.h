@@ -65,6 +65,9 @@ public:
     // Sets the current font on every text under `root`, inactive ones
     // included, except texts whose object is tagged "NotUpdate".
     void ChangeTextFont(orin::GameObject* root);
+    // The same with a given font: for services that keep the font of their
+    // templates and give it to every instance they make.
+    static void ApplyFont(orin::GameObject* root, const orin::text::Font& font);
 
     // The font of that name, found once and then kept. An unknown name gets
     // the manifest's default font (the library reports it once).
