@@ -51,6 +51,11 @@ protected:
         const Vec2 nodes[] = {{150, 250}, {450, 650}, {750, 350}, {950, 750}};
         for (std::size_t i = 0; i + 1 < std::size(nodes); ++i) Piece(nodes[i], nodes[i + 1], 16, {0.2f, 0.2f, 0.2f, 1});
         for (const Vec2& n : nodes) Box("Node", nullptr, {n.x - 30, n.y - 30, 60, 60}, {0.9f, 0.2f, 0.3f, 1}, Sprite("bubble"));
+        // A label along a piece: glyphs off the pixel grid, drawn as triangles.
+        ui::Text* along = Label("Along", nullptr, {0, 0, 300, 70}, "Route 2", 48, {0.1f, 0.1f, 0.5f, 1});
+        along->rectTransform()->SetPivot({0.5f, 0.5f});
+        along->rectTransform()->SetAnchoredPosition({635, 535});
+        along->rectTransform()->SetLocalEulerZ(-45.0f);
     }
 };
 

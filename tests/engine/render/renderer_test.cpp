@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "engine/render/png_file.h"
 #include "engine/render/transition_cover.h"
 #include "engine/transition/transition_kit.h"
@@ -441,6 +443,37 @@ TEST_F(RenderTest, AWindowFallsBackToSoftwareAndRendersInEachFrameOnceAttached) 
     window->Attach(world);
     Step();
     EXPECT_EQ(window->lastFrame().quads, 2u);
+}
+
+TEST_F(RenderTest, AResizedWindowRasterisesItsGlyphsAfreshAtTheNewSize) {
+    std::string error;
+    WindowOptions options;
+    options.hidden = true;
+    std::unique_ptr<SdlRenderer> window = SdlRenderer::OpenWindow(options, error);
+    ASSERT_TRUE(window) << error;
+    Background(Color::White());
+    Label("Label", nullptr, {100, 1500, 880, 200}, "Vela", 80, Color::Black());
+    text::GlyphAtlas& glyphAtlas = text::TextEngine::Current().atlas();
+    window->RenderWorld(world);
+    const std::uint32_t generation = glyphAtlas.generation();
+    const std::size_t glyphs = glyphAtlas.glyphCount();
+    EXPECT_GT(glyphs, 0u);
+    window->RenderWorld(world);
+    EXPECT_EQ(glyphAtlas.generation(), generation) << "the same size keeps its glyphs";
+
+    SDL_SetWindowSize(window->window(), 1080, 1920);
+    SDL_PumpEvents();
+    ASSERT_EQ(window->outputSize(), (PixelSize{1080, 1920}));
+    window->RenderWorld(world);
+    EXPECT_EQ(glyphAtlas.generation(), generation + 1) << "the old size's glyphs are dropped";
+    EXPECT_EQ(glyphAtlas.glyphCount(), glyphs);
+    PixelImage image;
+    ASSERT_TRUE(window->ReadPixels(image, error)) << error;
+    int ink = 0;
+    for (int y = 220; y < 420; ++y) {
+        for (int x = 100; x < 980; ++x) ink += image.At(x, y)[0] < 100 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 2000) << "the label at the new size";
 }
 
 TEST(RendererCreationTest, AnOffscreenTargetOutsideTheSizeLimitsIsRefused) {
