@@ -182,10 +182,7 @@ void SdlRenderer::DrawFrame(const ui::DrawList& list, const TransitionCover& cov
     // renderer a full-target fill costs as much as many small quads.
     if (!m_clear.empty()) {
         const SDL_Color bg = ToSdl(clear);
-        const SDL_Rect r{m_clear.x, m_clear.y, m_clear.width, m_clear.height};
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(m_renderer, &r);
+        FillOpaque(m_clear, bg.r, bg.g, bg.b);
     }
     for (const Prepared& q : m_prepared) {
         if (q.skip) {
@@ -318,6 +315,10 @@ void SdlRenderer::DrawQuad(const Prepared& q) {
         // An opaque quad replaces what is below: no blending needed.
         const SDL_BlendMode blend = q.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (!q.texture) {
+            if (q.opaque) {
+                FillOpaque(Intersect(q.dst, q.clip), q.r, q.g, q.b);
+                return;
+            }
             SDL_SetRenderDrawBlendMode(m_renderer, blend);
             SDL_SetRenderDrawColor(m_renderer, q.r, q.g, q.b, q.a);
             SDL_RenderFillRectF(m_renderer, &dst);
@@ -373,7 +374,11 @@ void SdlRenderer::DrawCover(const TransitionCover& cover, const PixelRect& area)
     const SDL_BlendMode blend = multiply ? SDL_BLENDMODE_MOD : SDL_BLENDMODE_BLEND;
     if (cover.uniform()) {
         const SDL_Color c = ToSdl(cover.uniformColor());
-        SDL_SetRenderDrawBlendMode(m_renderer, !multiply && c.a == 255 ? SDL_BLENDMODE_NONE : blend);
+        if (!multiply && c.a == 255) {
+            FillOpaque(area, c.r, c.g, c.b);
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(m_renderer, blend);
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(m_renderer, &whole);
         return;
@@ -399,6 +404,39 @@ void SdlRenderer::DrawCover(const TransitionCover& cover, const PixelRect& area)
     SDL_UpdateTexture(m_coverTexture, nullptr, m_coverScratch.data(), w * 4);
     SDL_SetTextureBlendMode(m_coverTexture, blend);
     SDL_RenderCopy(m_renderer, m_coverTexture, nullptr, &whole);
+}
+
+SDL_Surface* SdlRenderer::SoftwareSurface() const {
+    if (!m_software) return nullptr;
+    if (m_surface) return m_surface;
+    // The software renderer of a window draws into the window's surface.
+    return m_window ? SDL_GetWindowSurface(m_window) : nullptr;
+}
+
+void SdlRenderer::FillOpaque(const PixelRect& rect, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    SDL_Surface* surface = SoftwareSurface();
+    const PixelRect r = surface ? Intersect(rect, {0, 0, surface->w, surface->h}) : rect;
+    if (r.empty()) return;
+    if (!surface || surface->format->BytesPerPixel != 4) {
+        const SDL_Rect sdl{r.x, r.y, r.width, r.height};
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, red, green, blue, 255);
+        SDL_RenderFillRect(m_renderer, &sdl);
+        return;
+    }
+    // SDL fills large rects with streaming stores that skip the cache: far
+    // slower than plain stores for a frame that is read again by the next
+    // blend. What is queued so far lands first.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const Uint32 pixel = SDL_MapRGBA(surface->format, red, green, blue, 255);
+    auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * surface->pitch +
+                static_cast<std::ptrdiff_t>(r.x) * 4;
+    for (int y = 0; y < r.height; ++y, row += surface->pitch) {
+        auto* p = reinterpret_cast<Uint32*>(row);
+        std::fill(p, p + r.width, pixel);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 bool SdlRenderer::DrawCoverRuns(const TransitionCover& cover, const PixelRect& area) {
@@ -446,13 +484,11 @@ bool SdlRenderer::DrawCoverRuns(const TransitionCover& cover, const PixelRect& a
     for (std::size_t n = 0; n < m_coverRuns.size(); ++n) {
         const PixelRect& r = m_coverRuns[n];
         const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(&m_coverColors[n]);
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        if (multiply) {
-            blend = SDL_BLENDMODE_MOD;
-        } else if (c[3] == 255) {
-            blend = SDL_BLENDMODE_NONE;
+        if (!multiply && c[3] == 255) {
+            FillOpaque(r, c[0], c[1], c[2]);
+            continue;
         }
-        SDL_SetRenderDrawBlendMode(m_renderer, blend);
+        SDL_SetRenderDrawBlendMode(m_renderer, multiply ? SDL_BLENDMODE_MOD : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, c[0], c[1], c[2], c[3]);
         const SDL_Rect rect{r.x, r.y, r.width, r.height};
         SDL_RenderFillRect(m_renderer, &rect);

@@ -106,6 +106,10 @@ private:
     void Prepare(const ui::DrawList& list, const CanvasViewport& view);
     void Occlude(PixelSize target);
     void DrawQuad(const Prepared& q);
+    // An opaque fill of whole pixels (within the current clip for quads).
+    void FillOpaque(const PixelRect& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The pixels the software renderer draws into, or nullptr (a GPU renderer).
+    SDL_Surface* SoftwareSurface() const;
     void DrawCover(const TransitionCover& cover, const PixelRect& area);
     // The cover as fills of equal cells; false when it has too many edges.
     bool DrawCoverRuns(const TransitionCover& cover, const PixelRect& area);
