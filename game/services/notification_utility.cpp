@@ -85,7 +85,8 @@ void NotificationUtility::Methods(orin::MethodMap& m) { m("Close", &Notification
 
 void NotificationUtility::Awake() { LinkProgressNotices(); }
 
-NotificationQueue& NotificationUtility::messageQueue() const { return NotificationQueue::Get(); }
+// The queue of the banner's own world, whichever world is current.
+NotificationQueue& NotificationUtility::messageQueue() const { return world().services().Get<NotificationQueue>(); }
 
 bool NotificationUtility::IsHidePending() const { return Component::IsRunning(currentProcess); }
 
