@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/assert.h"
 #include "engine/render/png_file.h"
 #include "engine/transition/transition_kit.h"
 #include "engine/ui/ui_system.h"
@@ -25,6 +26,18 @@ private:
 };
 
 }  // namespace
+
+// The world's side of an attachment: ended with the world's services, it
+// tells the renderer that the world (and its hooks) are gone.
+struct RenderAttachment {
+    Renderer* renderer = nullptr;
+    ~RenderAttachment() {
+        if (renderer) {
+            renderer->m_attached = nullptr;
+            renderer->m_hook = 0;
+        }
+    }
+};
 
 Renderer::~Renderer() { Detach(); }
 
@@ -55,6 +68,9 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& er
 
 void Renderer::Attach(World& world) {
     Detach();
+    RenderAttachment& attachment = world.services().Get<RenderAttachment>();
+    ORIN_ASSERT(attachment.renderer == nullptr, "Renderer::Attach(): the world already has a renderer attached");
+    attachment.renderer = this;
     m_attached = &world;
     m_hook = world.AddPhaseHook(FramePhase::Render, [this] {
         RenderWorld(*m_attached);
@@ -65,6 +81,7 @@ void Renderer::Attach(World& world) {
 void Renderer::Detach() {
     if (!m_attached) return;
     m_attached->RemovePhaseHook(m_hook);
+    if (RenderAttachment* attachment = m_attached->services().Find<RenderAttachment>()) attachment->renderer = nullptr;
     m_attached = nullptr;
     m_hook = 0;
 }

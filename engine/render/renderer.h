@@ -20,6 +20,8 @@
 
 namespace orin::render {
 
+struct RenderAttachment;
+
 // What the last frame drew, for tests and benchmarks.
 struct FrameStats {
     std::size_t quads = 0;     // in the draw list
@@ -66,9 +68,11 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
     // Renders and presents in each of the world's frames (its render phase).
-    // The renderer must be detached, or destroyed, before the world ends.
+    // One renderer per world; either may end first (a world that ends
+    // detaches its renderer).
     void Attach(World& world);
     void Detach();
+    World* attachedWorld() const { return m_attached; }
 
     const FrameStats& lastFrame() const { return m_stats; }
     const UIDrawBuilder& builder() const { return m_builder; }
@@ -84,6 +88,8 @@ protected:
     FrameStats m_stats;
 
 private:
+    friend struct RenderAttachment;
+
     Vec2 m_canvasSize{1080.0f, 1920.0f};
     Color m_clearColor = Color::Black();
     UIDrawBuilder m_builder;

@@ -476,6 +476,33 @@ TEST_F(RenderTest, AResizedWindowRasterisesItsGlyphsAfreshAtTheNewSize) {
     EXPECT_GT(ink, 2000) << "the label at the new size";
 }
 
+TEST_F(RenderTest, AnAttachedRendererAndItsWorldMayEndInEitherOrder) {
+    ScopedThrowingAsserts asserts;
+    {
+        auto other = std::make_unique<World>();
+        renderer->Attach(*other);
+        EXPECT_EQ(renderer->attachedWorld(), other.get());
+        std::string error;
+        auto second = SdlRenderer::CreateOffscreen({54, 96}, error);
+        ASSERT_TRUE(second) << error;
+        EXPECT_THROW(second->Attach(*other), AssertionError);
+        other.reset();  // the world first
+        EXPECT_EQ(renderer->attachedWorld(), nullptr);
+    }
+    world.MakeCurrent();
+    Background(Color::White());
+    {
+        std::string error;
+        auto shortLived = SdlRenderer::CreateOffscreen({54, 96}, error);
+        ASSERT_TRUE(shortLived) << error;
+        shortLived->Attach(world);
+    }  // the renderer first: the world goes on without it
+    Step();
+    renderer->Attach(world);
+    Step();
+    EXPECT_EQ(renderer->lastFrame().quads, 1u);
+}
+
 TEST(RendererCreationTest, AnOffscreenTargetOutsideTheSizeLimitsIsRefused) {
     for (const PixelSize size : {PixelSize{0, 10}, PixelSize{10, -1}, PixelSize{Texture::kMaxSide + 1, 10}}) {
         std::string error;
