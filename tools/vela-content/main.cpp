@@ -1,7 +1,9 @@
 // vela-content: the content compiler.
 //   vela-content build SRC_DIR OUT_DIR   CSV sources -> .bytes tables
 //   vela-content dump FILE.bytes         a table -> CSV on stdout
-// Content errors go to stderr as file:line:column: message, exit status 1.
+//   vela-content lint DIR [--atlas-dir D] the story graph and the catalogues
+// Content errors go to stderr as file:line:column: message (lint findings as
+// table:id: message), exit status 1.
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +18,7 @@
 
 #include "game/content/table_kind.h"
 #include "tools/vela-content/content_builder.h"
+#include "tools/vela-content/content_lint.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace {
@@ -51,10 +54,17 @@ int RunDump(const std::string& file, const std::string& typeName) {
     return std::cout ? 0 : 1;
 }
 
+int RunLint(const std::string& source, std::string atlasDir) {
+    if (atlasDir.empty()) atlasDir = (std::filesystem::path(source) / ".." / "resources" / "Atlas").lexically_normal().string();
+    const vela::tool::LintReport report = vela::tool::LintContentDirectory(source, atlasDir);
+    for (const std::string& line : report.lines) std::cerr << line << '\n';
+    return report.ok() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"vela-content: builds the game's content tables from CSV and dumps them back"};
+    CLI::App app{"vela-content: builds the game's content tables from CSV, dumps them back and lints them"};
     app.require_subcommand(1);
 
     std::string source, output;
@@ -69,9 +79,15 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     dump->add_option("--type", typeName, "record type when the file name does not tell it (Achievement, ChatData, ...)");
 
+    std::string lintDir, atlasDir;
+    CLI::App* lint = app.add_subcommand("lint", "Check the story graph and the catalogues of a folder of CSV sources");
+    lint->add_option("DIR", lintDir, "folder of CSV sources")->required()->check(CLI::ExistingDirectory);
+    lint->add_option("--atlas-dir", atlasDir, "folder of the sprite atlases (default: DIR/../resources/Atlas)");
+
     CLI11_PARSE(app, argc, argv);
 
     if (*build) return RunBuild(source, output);
     if (*dump) return RunDump(file, typeName);
+    if (*lint) return RunLint(lintDir, atlasDir);
     return 1;
 }
