@@ -1,0 +1,42 @@
+#include "game/core/game_components.h"
+
+#include "engine/resources/component_registry.h"
+#include "engine/ui/ui_components.h"
+#include "game/core/app_main.h"
+#include "game/core/game_panel_component.h"
+#include "game/core/game_tab_component.h"
+#include "game/core/loading_text.h"
+#include "game/core/loading_ui_component.h"
+#include "game/core/music_source.h"
+#include "game/core/prefab_manager.h"
+#include "game/core/resource_manager.h"
+#include "game/core/root_ui_component.h"
+#include "game/core/sand_glass.h"
+#include "game/story/chat_cell_components.h"
+#include "game/story/game_ui_component.h"
+#include "game/story/story_components.h"
+#include "game/story/transition_component.h"
+#include "game/ui/ui_kit_components.h"
+
+namespace vela {
+
+void RegisterGameComponents(orin::ComponentRegistry& registry) {
+    orin::ui::RegisterComponents(registry);
+    RegisterUIKitComponents(registry);
+    RegisterChatCellComponents(registry);
+    RegisterStoryComponents(registry);
+    registry.Register<AppMain>("AppMain");
+    registry.Register<RootUIComponent>("RootUIComponent");
+    registry.Register<LoadingUIComponent>("LoadingUIComponent");
+    registry.Register<LoadingText>("LoadingText");
+    registry.Register<SandGlass>("SandGlass");
+    registry.Register<MusicSource>("MusicSource");
+    registry.Register<GameUIComponent>("GameUIComponent");
+    registry.Register<GamePanelComponent>("GamePanelComponent");
+    registry.Register<GameTabComponent>("GameTabComponent");
+    registry.Register<PrefabManager>("PrefabManager");
+    registry.Register<ResourceManager>("ResourceManager");
+    registry.Register<TransitionComponent>("TransitionComponent");
+}
+
+}  // namespace vela
