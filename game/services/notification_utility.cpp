@@ -31,8 +31,8 @@ struct NotificationUtilitySlot {
 // The progress store's notices go into the banner's queue. The sink reaches
 // the queue of the world it runs in, not the banner, so it stays harmless
 // when the banner is gone.
-void LinkProgressNotices() {
-    ProgressNotices::Get().SetSink([](const ProgressNotices::Notice& notice) {
+void LinkProgressNotices(ProgressNotices& notices) {
+    notices.SetSink([](const ProgressNotices::Notice& notice) {
         NotificationQueue& queue = NotificationQueue::Get();
         switch (notice.kind) {
             case ProgressNotices::Kind::StatChanged:
@@ -83,7 +83,7 @@ void NotificationUtility::Fields(orin::FieldMap& f) {
 
 void NotificationUtility::Methods(orin::MethodMap& m) { m("Close", &NotificationUtility::Close); }
 
-void NotificationUtility::Awake() { LinkProgressNotices(); }
+void NotificationUtility::Awake() { LinkProgressNotices(world().services().Get<ProgressNotices>()); }
 
 // The queue of the banner's own world, whichever world is current.
 NotificationQueue& NotificationUtility::messageQueue() const { return world().services().Get<NotificationQueue>(); }
@@ -110,7 +110,7 @@ void NotificationUtility::Initialize() {
 
     // Notices posted before the reset (while save files were migrated, say)
     // are not shown.
-    LinkProgressNotices();
+    LinkProgressNotices(world().services().Get<ProgressNotices>());
     messageQueue().Clear();
 
     rectTransform()->SetAnchoredPositionY(HiddenY());
