@@ -224,31 +224,22 @@ std::vector<LintFinding> ContentLint::Run() {
     return std::move(m_findings);
 }
 
-// Repeated ids (the game keeps the first and drops the rest), nodes filed in
+// Repeated ids, nodes and lines filed in
 // another chapter's table, and the id runs the collection screens count:
 // their cell k shows id start + k, so a gap hides the last entries.
 void ContentLint::CheckIds() {
+    // The compiler refuses a repeat within one file; this finds an id that
+    // two chapter files give (the game keeps whichever it read first); every
+    // other kind comes from one file.
     auto repeats = [this](const auto& rows) {
-        std::set<std::pair<std::string, int>> seen;
+        std::map<int, std::string> seen;
         for (const auto& r : rows) {
-            if (!seen.insert({r.table, r.record.NUM()}).second) Add(r.table, r.record.NUM(), "the id is given twice");
+            const auto [it, added] = seen.emplace(r.record.NUM(), r.table);
+            if (!added) Add(r.table, r.record.NUM(), Format("the id is given twice (also in {0})", it->second));
         }
     };
     repeats(m_content.nodes);
     repeats(m_content.lines);
-    repeats(m_content.texts);
-    repeats(m_content.achievements);
-    repeats(m_content.characters);
-    repeats(m_content.checkpoints);
-    repeats(m_content.ends);
-    repeats(m_content.events);
-    repeats(m_content.histories);
-    repeats(m_content.informations);
-    repeats(m_content.notifications);
-    repeats(m_content.prologues);
-    repeats(m_content.routes);
-    repeats(m_content.sourceLists);
-    repeats(m_content.timelines);
 
     for (const auto& n : m_content.nodes) {
         const std::string expected = "ChatData" + std::to_string(n.record.num / kChapterDigit);
