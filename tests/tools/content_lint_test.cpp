@@ -79,6 +79,7 @@ struct Fixture {
         f.tables["LanguageKOR"] = {TextRow(1000, "Ari"),  TextRow(1100, "Ari"),     TextRow(1200, "Profile"),
                                    TextRow(2100, "Name"), TextRow(3100, "Event"),   TextRow(6101, "A dream"),
                                    TextRow(23000, "Pier")};
+        for (const ScreenText& t : ScreenTextCodes()) f.tables["LanguageKOR"].push_back(TextRow(t.code, "Menu"));
         f.tables["SourceList"] = {"101,Thumbnail/face_ari", "1001,ImagesNotAlpha/end_dream"};
         f.tables["Character"] = {"0,0,1000,1100,101,101,1200"};
         f.tables["Achievement"] = {"2000,0,2100,101,2100,2100", "2001,1001,2100,101,2100,2100"};
@@ -255,6 +256,9 @@ TEST(ContentLint, EachFaultGivesItsLines) {
         {"a text code with no Language record",
          [](Fixture& f) { f.Replace("Route", 4000, "4000,1,1001,9999"); },
          {"Route:4000: titleID 9999 has no Language record"}},
+        {"a text the screens fetch by a built-in code",
+         [](Fixture& f) { f.Replace("LanguageKOR", 208, TextRow(209, "Menu")); },
+         {"Screens:STORE: text code 208 has no Language record"}},
         {"a UI text empty in one column",
          [](Fixture& f) {
              std::string row = TextRow(1000, "Ari");

@@ -150,6 +150,42 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 
 }  // namespace
 
+std::span<const ScreenText> ScreenTextCodes() {
+    static constexpr std::array<ScreenText, 30> kCodes = {{
+        {"TAP_TO_CONTINUE", Define::TAP_TO_CONTINUE},
+        {"TURN_ON_MUSIC", Define::TURN_ON_MUSIC},
+        {"ACHIEVEMENT", Define::ACHIEVEMENT},
+        {"ALBUM", Define::ALBUM},
+        {"CHARACTER", Define::CHARACTER},
+        {"TIME_LINE", Define::TIME_LINE},
+        {"SET_TITLE", Define::SET_TITLE},
+        {"FAVOR", Define::FAVOR},
+        {"MAX", Define::MAX},
+        {"PRE_HISTORY", Define::PRE_HISTORY},
+        {"SETTING", Define::SETTING},
+        {"BGM_MUSIC", Define::BGM_MUSIC},
+        {"EFFECT_SOUND", Define::EFFECT_SOUND},
+        {"GAME_SPEED", Define::GAME_SPEED},
+        {"LANGUAGE", Define::LANGUAGE},
+        {"CREDIT", Define::CREDIT},
+        {"ARE_U_SET_TITLE", Define::ARE_U_SET_TITLE},
+        {"ALBUM_UNLOCK_TXT", Define::ALBUM_UNLOCK_TXT},
+        {"BTN_TXT_YES", Define::BTN_TXT_YES},
+        {"BTN_TXT_NO", Define::BTN_TXT_NO},
+        {"TXT_DATA_LODING", Define::TXT_DATA_LODING},
+        {"SAVE_GAME_DATA", Define::SAVE_GAME_DATA},
+        {"LOAD_GAME_DATA", Define::LOAD_GAME_DATA},
+        {"GOTO_CHECK_POINT", Define::GOTO_CHECK_POINT},
+        {"ENDING_CREDIT_UI_MAIN_TXT", Define::ENDING_CREDIT_UI_MAIN_TXT},
+        {"ACHIEVEMENT_UNLOCK_TXT", Define::ACHIEVEMENT_UNLOCK_TXT},
+        {"RESTART_TXT", Define::RESTART_TXT},
+        {"CHECK_POINT_POP_TITLE", Define::CHECK_POINT_POP_TITLE},
+        {"TAP_TO_DESCRIPTION", Define::TAP_TO_DESCRIPTION},
+        {"STORE", Define::STORE},
+    }};
+    return kCodes;
+}
+
 std::string LintFinding::ToString() const { return Format("{0}:{1}: {2}", table, id, message); }
 
 AtlasSprites LoadAtlasSprites(const fs::path& atlasDir) {
@@ -221,6 +257,7 @@ std::vector<LintFinding> ContentLint::Run() {
     CheckLines();
     CheckCatalogues();
     CheckSprites();
+    CheckScreenTexts();
     return std::move(m_findings);
 }
 
@@ -653,6 +690,12 @@ void ContentLint::CheckSprites() {
         {"DEFAULT_BG_IMG", Define::DEFAULT_BG_IMG},
     }};
     for (const auto& [constant, name] : screens) RequireSprite("Screens", std::string(constant), "picture", name);
+}
+
+void ContentLint::CheckScreenTexts() {
+    for (const ScreenText& t : ScreenTextCodes()) {
+        if (!m_textIds.count(t.code)) Add("Screens", std::string(t.constant), Format("text code {0} has no Language record", t.code));
+    }
 }
 
 LintReport LintContentDirectory(const fs::path& sourceDir, const fs::path& atlasDir) {

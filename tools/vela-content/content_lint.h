@@ -8,6 +8,8 @@
 // ContentSet and the sprite names of the atlases; holds nothing afterwards.
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +35,14 @@ struct AtlasSprites {
 };
 AtlasSprites LoadAtlasSprites(const std::filesystem::path& atlasDir);
 
+// The UI texts the screens fetch by a built-in code, by constant name; each
+// needs a Language record.
+struct ScreenText {
+    std::string_view constant;
+    int code;
+};
+std::span<const ScreenText> ScreenTextCodes();
+
 class ContentLint {
 public:
     ContentLint(const ContentSet& content, const std::unordered_set<std::string>& spriteNames)
@@ -49,6 +59,7 @@ private:
     void CheckLines();
     void CheckCatalogues();
     void CheckSprites();
+    void CheckScreenTexts();
 
     void Add(const std::string& table, int id, std::string message);
     void Add(const std::string& table, const std::string& id, std::string message);
