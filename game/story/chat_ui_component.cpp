@@ -370,6 +370,7 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
         }
         default:
             // Not a node type: the walk stops here.
+            orin::ReportError(util::Format("id:{0} / type {1} is not a node type", id, type));
             break;
     }
 }
@@ -651,6 +652,21 @@ void ChatUIComponent::GiveBackPadding() {
     SetBottomPadding(std::ceil(p));
 }
 
+void ChatUIComponent::MeasureNewRows(orin::ui::ListView& view) {
+    // A row gets its height when its view is built, and the list view builds
+    // only rows in view. After a fresh start the padding puts the new rows at
+    // the top edge of the view, and its rounding up can leave them a unit
+    // above it, never built: their views are built here, so that the padding
+    // given back and the second reload have their true heights.
+    int first = ChatDataLastIndex();
+    while (first >= 0 && m_SaveChatDataList[static_cast<std::size_t>(first)].height == 0.0f) --first;
+    ++first;
+    if (first > ChatDataLastIndex()) return;
+    const float position = view.ScrollPosition();
+    view.JumpToDataIndex(first);
+    view.SetScrollPosition(position);
+}
+
 void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
     orin::ui::ListView* view = scroller.Get();
     if (!view) return;
@@ -658,6 +674,7 @@ void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
     // out with their true height by the second.
     if (snapToBottom) {
         view->ReloadData(1.0f);
+        MeasureNewRows(*view);
         GiveBackPadding();
         view->ReloadData(1.0f);
         return;

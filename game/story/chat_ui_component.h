@@ -209,6 +209,7 @@ private:
     void LogNode(int nodeId);
     bool LastRowVisible() const;
     void GiveBackPadding();
+    void MeasureNewRows(orin::ui::ListView& view);
     void SetBottomPadding(float padding);
     float BottomPadding() const;
     float TabHeight() const;
