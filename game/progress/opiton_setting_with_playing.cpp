@@ -24,9 +24,17 @@ OpitonSettingWithPlaying& OpitonSettingWithPlaying::Get() {
     return orin::World::Get().services().Get<OpitonSettingWithPlaying>();
 }
 
-OpitonSettingWithPlaying::OpitonSettingWithPlaying()
-    : _ConvertOptionSettingData(
-          ProgressStorage::Get().prefs().GetBool(ConvertOptionSettingWithPlayingDataKey, false)) {}
+void OpitonSettingWithPlaying::Sync() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (storage.generation() == m_storageGeneration) return;
+    m_storageGeneration = storage.generation();
+    _ConvertOptionSettingData = storage.prefs().GetBool(ConvertOptionSettingWithPlayingDataKey, false);
+}
+
+bool OpitonSettingWithPlaying::converted() {
+    Sync();
+    return _ConvertOptionSettingData;
+}
 
 int OpitonSettingWithPlaying::Today() const {
     if (m_today) return m_today();
@@ -37,6 +45,7 @@ int OpitonSettingWithPlaying::Today() const {
 }
 
 void OpitonSettingWithPlaying::Init() {
+    Sync();
     DidEndCreditDisplayed(DidEndCreditDisplayed());
     ClearCount(ClearCount());
     SetGameReviewCheck(GetGameReviewCheck());
@@ -49,26 +58,31 @@ void OpitonSettingWithPlaying::Init() {
 }
 
 bool OpitonSettingWithPlaying::DidEndCreditDisplayed() {
+    Sync();
     ProgressStorage& storage = ProgressStorage::Get();
     if (_ConvertOptionSettingData) return storage.prefs().GetBool(EndCreditDisplayedFactorKey, false);
     return storage.saves().GetBool(kOldFile, EndCreditDisplayedFactorKey, false);
 }
 
 void OpitonSettingWithPlaying::DidEndCreditDisplayed(bool displayed) {
+    Sync();
     ProgressStorage::Get().prefs().SetBool(EndCreditDisplayedFactorKey, displayed);
 }
 
 int OpitonSettingWithPlaying::ClearCount() {
+    Sync();
     ProgressStorage& storage = ProgressStorage::Get();
     if (_ConvertOptionSettingData) return storage.prefs().GetInt(ClearCountDataKey, 0);
     return storage.saves().GetInt(kOldFile, ClearCountDataKey, 0);
 }
 
 void OpitonSettingWithPlaying::ClearCount(int count) {
+    Sync();
     ProgressStorage::Get().prefs().SetInt(ClearCountDataKey, count);
 }
 
 DataManager::GameReview OpitonSettingWithPlaying::GetGameReviewCheck() {
+    Sync();
     ProgressStorage& storage = ProgressStorage::Get();
     int stored = -1;
     if (_ConvertOptionSettingData) {
@@ -83,10 +97,12 @@ DataManager::GameReview OpitonSettingWithPlaying::GetGameReviewCheck() {
 }
 
 void OpitonSettingWithPlaying::SetGameReviewCheck(DataManager::GameReview state) {
+    Sync();
     ProgressStorage::Get().prefs().SetInt(GameReviewCheckKey, static_cast<int>(state));
 }
 
 bool OpitonSettingWithPlaying::GetNoticeForceCloseCheckDAY() {
+    Sync();
     ProgressStorage& storage = ProgressStorage::Get();
     int day = -1;
     if (_ConvertOptionSettingData) {
@@ -105,6 +121,7 @@ bool OpitonSettingWithPlaying::GetNoticeForceCloseCheckDAY() {
 }
 
 void OpitonSettingWithPlaying::SetNoticeForceCloseCheckDAY() {
+    Sync();
     ProgressStorage::Get().prefs().SetInt(NoticeForceCloseCheckDAYKey, Today());
 }
 

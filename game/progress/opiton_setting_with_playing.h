@@ -3,8 +3,9 @@
 // credits shown, endings reached, the review request's state and the day the
 // cross-promotion notice was last closed. One per world (held for the core
 // system); an earlier layout kept them in "PlayerData.bytes", which Init
-// copies over once. Main thread only.
+// copies over once. Nothing is read before the first call. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -23,8 +24,6 @@ public:
 
     // The current world's flags.
     static OpitonSettingWithPlaying& Get();
-
-    OpitonSettingWithPlaying();
 
     // Copies the credit flag, the clear count and the review state once.
     void Init();
@@ -45,10 +44,14 @@ public:
     void SetTodaySource(std::function<int()> source) { m_today = std::move(source); }
     int Today() const;
 
-    bool converted() const { return _ConvertOptionSettingData; }
+    bool converted();
 
 private:
+    // Reads the conversion flag from the storage it was not read from yet.
+    void Sync();
+
     bool _ConvertOptionSettingData = false;
+    std::uint64_t m_storageGeneration = 0;
     std::function<int()> m_today;
 };
 

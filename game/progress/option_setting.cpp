@@ -12,8 +12,20 @@ namespace vela {
 
 OptionSetting& OptionSetting::Get() { return orin::World::Get().services().Get<OptionSetting>(); }
 
-OptionSetting::OptionSetting()
-    : _ConvertOptionSettingData(ProgressStorage::Get().prefs().GetBool(ConvertOptionSettingDataKey, false)) {}
+void OptionSetting::Sync() {
+    ProgressStorage& storage = ProgressStorage::Get();
+    if (storage.generation() == m_storageGeneration) return;
+    m_storageGeneration = storage.generation();
+    _ConvertOptionSettingData = storage.prefs().GetBool(ConvertOptionSettingDataKey, false);
+    _backgroundMusicVolume = -1.0f;
+    _effectSoundVolume = -1.0f;
+    _chatAppearingSpeed = -1.0f;
+}
+
+bool OptionSetting::converted() {
+    Sync();
+    return _ConvertOptionSettingData;
+}
 
 float OptionSetting::DefaultSpeed() {
     const Setting& setting = orin::World::Get().services().Get<Setting>();
@@ -30,6 +42,7 @@ float OptionSetting::ReadFloat(std::string_view key, float fallback) {
 }
 
 void OptionSetting::Init() {
+    Sync();
     BackgroundMusicVolume(BackgroundMusicVolume());
     EffectSoundVolume(EffectSoundVolume());
     ChatAppearingSpeed(ChatAppearingSpeed());
@@ -45,6 +58,7 @@ void OptionSetting::Init() {
 void OptionSetting::InitLanguage() { LanguageSetting(LanguageSetting()); }
 
 Languages OptionSetting::LanguageSetting() {
+    Sync();
     ProgressStorage& storage = ProgressStorage::Get();
     const int fallback = static_cast<int>(Languages::NONE);
     // Once a language is in the preference store it is the one: InitLanguage
@@ -59,32 +73,38 @@ Languages OptionSetting::LanguageSetting() {
 }
 
 void OptionSetting::LanguageSetting(Languages language) {
+    Sync();
     ProgressStorage::Get().prefs().SetInt(LanguageKey, static_cast<int>(language));
 }
 
 float OptionSetting::BackgroundMusicVolume() {
+    Sync();
     if (_backgroundMusicVolume < 0.0f) _backgroundMusicVolume = ReadFloat(BackgroundVolumeKey, DEFAULT_VOLUME);
     return _backgroundMusicVolume;
 }
 
 void OptionSetting::BackgroundMusicVolume(float volume) {
+    Sync();
     SoundManager::Music_Volume(volume);
     _backgroundMusicVolume = volume;
     ProgressStorage::Get().prefs().SetFloat(BackgroundVolumeKey, volume);
 }
 
 float OptionSetting::EffectSoundVolume() {
+    Sync();
     if (_effectSoundVolume < 0.0f) _effectSoundVolume = ReadFloat(EffectSoundVolumeKey, DEFAULT_VOLUME);
     return _effectSoundVolume;
 }
 
 void OptionSetting::EffectSoundVolume(float volume) {
+    Sync();
     SoundManager::EFM_Volume(volume);
     _effectSoundVolume = volume;
     ProgressStorage::Get().prefs().SetFloat(EffectSoundVolumeKey, volume);
 }
 
 float OptionSetting::ChatAppearingSpeed() {
+    Sync();
     // Not "below 0" alone: 0 or a value that is not a number would divide
     // every delay by nothing.
     if (!(_chatAppearingSpeed > 0.0f) || !std::isfinite(_chatAppearingSpeed)) {
@@ -95,6 +115,7 @@ float OptionSetting::ChatAppearingSpeed() {
 }
 
 void OptionSetting::ChatAppearingSpeed(float speed) {
+    Sync();
     _chatAppearingSpeed = speed;
     ProgressStorage::Get().prefs().SetFloat(TextAppearingSpeedKey, speed);
 }

@@ -2,8 +2,11 @@
 // The player's options: background-music volume, sound-effect volume, chat
 // appearing speed and language, kept in the tamper-resistant preference
 // store. One per world (held for the core system); an earlier layout kept
-// them in "Setting.bytes", which Init copies over once. Main thread only.
+// them in "Setting.bytes", which Init copies over once. Nothing is read
+// before the first call, so it may be made before the storage is opened.
+// Main thread only.
 
+#include <cstdint>
 #include <string_view>
 
 #include "game/localisation/languages.h"
@@ -23,8 +26,6 @@ public:
     // The current world's options.
     static OptionSetting& Get();
 
-    OptionSetting();
-
     // Copies the three floats to the preference store once and marks it done.
     void Init();
     // Stores the language it reads, so one found only in "Setting.bytes" moves over.
@@ -41,11 +42,16 @@ public:
     float ChatAppearingSpeed();
     void ChatAppearingSpeed(float speed);
 
-    bool converted() const { return _ConvertOptionSettingData; }
+    bool converted();
 
 private:
+    // Reads the conversion flag from the storage it was not read from yet,
+    // dropping the caches of the storage before.
+    void Sync();
     float ReadFloat(std::string_view key, float fallback);
     static float DefaultSpeed();
+
+    std::uint64_t m_storageGeneration = 0;
 
     bool _ConvertOptionSettingData = false;
     float _backgroundMusicVolume = -1.0f;  // -1: not read yet

@@ -35,6 +35,7 @@ void ProgressStorage::Reopen(const ProgressStorageSettings& settings) {
     prefs.folder = m_folder;
     prefs.salt = settings.prefsSalt.empty() ? BuildSalt() : settings.prefsSalt;
     m_prefs = std::make_unique<orin::storage::SecurePrefs>(std::move(prefs), fs);
+    ++m_generation;
 }
 
 bool ProgressStorage::CommitPrefs() {

@@ -5,6 +5,7 @@
 // use with the defaults); read by the progress store, the options and the
 // ticket cool-down. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ public:
     orin::storage::SaveFile& saves() { return *m_saves; }
     orin::storage::SecurePrefs& prefs() { return *m_prefs; }
     const std::string& folder() const { return m_folder; }
+    // Counts the openings, so holders of values read from the storage can
+    // tell that it was opened again on other files.
+    std::uint64_t generation() const { return m_generation; }
 
     // Writes the preferences if they changed; a failure is reported.
     bool CommitPrefs();
@@ -41,6 +45,7 @@ private:
     void Reopen(const ProgressStorageSettings& settings);
 
     std::string m_folder;
+    std::uint64_t m_generation = 0;
     std::unique_ptr<orin::storage::SaveFile> m_saves;
     std::unique_ptr<orin::storage::SecurePrefs> m_prefs;
 };

@@ -216,6 +216,24 @@ TEST_F(OptionsTest, TheNoticeStaysClosedOnTheFirstDayAndOnTheDayItWasClosed) {
     EXPECT_FALSE(DataManager::GetNoticeForceCloseCheckDAY()) << "day 0 never comes";
 }
 
+TEST_F(OptionsTest, StoresReadTheStorageTheyAreAskedUnder) {
+    BootWithOptions();
+    DataManager::BackgroundMusicVolume(0.2f);
+    DataManager::ClearCount(6);
+    DataManager::SaveGameDataToAutoSavedGameData();
+    EXPECT_EQ(DataManager::BackgroundMusicVolume(), 0.2f);
+    // The core system makes both stores before the boot opens the storage.
+    ScratchFolder other;
+    DataManager::InitDefaultSaveFileSetting({other.path(), kTestSalt, nullptr});
+    EXPECT_FALSE(OptionSetting::Get().converted());
+    EXPECT_FALSE(OpitonSettingWithPlaying::Get().converted());
+    EXPECT_EQ(DataManager::BackgroundMusicVolume(), 0.5f) << "no value cached from the other storage";
+    EXPECT_EQ(DataManager::ClearCount(), 0);
+    DataManager::InitDefaultSaveFileSetting({folder.path(), kTestSalt, nullptr});
+    EXPECT_EQ(DataManager::BackgroundMusicVolume(), 0.2f);
+    EXPECT_EQ(DataManager::ClearCount(), 6);
+}
+
 TEST_F(OptionsTest, TheDeviceDateGivesADayOfTheMonth) {
     const int day = OpitonSettingWithPlaying::Get().Today();
     EXPECT_GE(day, 1);
