@@ -1,0 +1,129 @@
+#include "app/vela/tui_front_end.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ostream>
+
+#include "app/vela/game_session.h"
+#include "app/vela/ui_snapshot.h"
+#include "engine/core/game_object.h"
+#include "game/story/chat_ui_component.h"
+#include "game/story/game_ui_component.h"
+
+namespace vela::app {
+
+TuiFrontEnd::TuiFrontEnd(GameSession& session, int inputFd, std::ostream& out)
+    : m_session(session), m_in(inputFd), m_out(out) {}
+
+void TuiFrontEnd::Refresh() {
+    // Rows are printed once, in log order; a row laid out again later keeps
+    // its first print.
+    for (const auto& [index, line] : m_session.chatLog()) {
+        if (index <= m_lastRowIndex) continue;
+        m_out << "  " << line << '\n';
+        m_lastRowIndex = index;
+    }
+    UiSnapshot snap(m_session.world());
+    std::string screen;
+    for (const std::string& t : snap.panelTexts()) screen += "| " + t + '\n';
+    std::vector<orin::Ref<orin::GameObject>> buttons;
+    int n = 0;
+    for (const PressableButton& b : snap.buttons()) {
+        screen += "  " + std::to_string(++n) + ") " + (b.label.empty() ? b.object->name() : b.label) + '\n';
+        buttons.emplace_back(b.object);
+    }
+    if (screen != m_lastScreen) {
+        m_out << "----\n" << screen << "[number: press, Enter: tap the chat, b: back, q: quit]\n";
+        m_lastScreen = std::move(screen);
+        m_buttons = std::move(buttons);
+    }
+    m_out.flush();
+}
+
+bool TuiFrontEnd::Handle(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (line == "q") {
+        m_session.RequestQuit();
+        return false;
+    }
+    if (line == "b") {
+        m_session.BackKey();
+        return true;
+    }
+    if (line.empty()) {
+        GameUIComponent* game = GameUIComponent::Get();
+        ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
+        if (chat && chat->gameObject()->activeInHierarchy()) {
+            m_session.TapObject(*chat->gameObject());
+        } else {
+            m_session.TapAt({540.0f, 960.0f});  // the title and other full-screen taps
+        }
+        return true;
+    }
+    std::size_t number = 0;
+    for (char c : line) {
+        if (c < '0' || c > '9' || number > 1000) {
+            m_out << "? " << line << '\n';
+            return true;
+        }
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (number == 0 || number > m_buttons.size() || !m_buttons[number - 1]) {
+        m_out << "? no button " << line << '\n';
+        return true;
+    }
+    m_session.TapObject(*m_buttons[number - 1].Get());
+    return true;
+}
+
+int TuiFrontEnd::Run() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool inputOpen = true;
+    bool running = true;
+    while (running && !m_session.quit()) {
+        const auto now = Clock::now();
+        const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+        last = now;
+        m_session.Step(dt);
+        Refresh();
+        // Sleep on the input until the next frame is due.
+        const auto next = now + std::chrono::microseconds(16667);
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        pollfd p{m_in, POLLIN, 0};
+        const int ready = inputOpen ? ::poll(&p, 1, static_cast<int>(std::max<long long>(0, wait))) : 0;
+        if (!inputOpen) ::usleep(static_cast<useconds_t>(std::max<long long>(0, wait) * 1000));
+        if (ready > 0) {
+            char buf[256];
+            const ssize_t got = ::read(m_in, buf, sizeof buf);
+            if (got == 0 || (got < 0 && errno != EINTR)) {
+                // The input ended: the game quits the way "q" does.
+                inputOpen = false;
+                m_session.RequestQuit();
+            } else if (got > 0) {
+                m_pending.append(buf, static_cast<std::size_t>(got));
+            }
+            std::size_t nl;
+            while ((nl = m_pending.find('\n')) != std::string::npos) {
+                const std::string line = m_pending.substr(0, nl);
+                m_pending.erase(0, nl + 1);
+                if (!Handle(line)) {
+                    running = false;
+                    break;
+                }
+            }
+        }
+    }
+    // The frames that dispatch the quit, so the game saves.
+    for (int i = 0; i < 60 && !m_session.quit(); ++i) m_session.Step();
+    m_out << "bye\n";
+    m_out.flush();
+    return 0;
+}
+
+}  // namespace vela::app

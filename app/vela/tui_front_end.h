@@ -1,0 +1,50 @@
+#pragma once
+// The terminal front end: the game as lines of text. New chat rows are
+// printed as they arrive (speaker names, lines, pictures and animations as
+// short descriptions); whenever the texts or buttons outside the chat change,
+// the screen's texts are printed with its pressable buttons numbered. The
+// player answers with a line: a number presses that button, an empty line
+// (Enter) taps the chat, "b" is the back key, "q" quits (saving). Made by
+// main; runs the game in real time at 60 frames a second, sleeping on the
+// input between frames.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace orin {
+class GameObject;
+}
+
+namespace vela::app {
+
+class GameSession;
+
+class TuiFrontEnd {
+public:
+    TuiFrontEnd(GameSession& session, int inputFd, std::ostream& out);
+
+    // Runs until the player quits, the game quits or the input ends; the
+    // exit status.
+    int Run();
+
+    // Prints what changed since the last call (tests and Run).
+    void Refresh();
+    // Acts on one line the player typed; false when it ends the run.
+    bool Handle(std::string_view line);
+
+private:
+    GameSession& m_session;
+    int m_in;
+    std::ostream& m_out;
+    std::size_t m_printedRows = 0;
+    int m_lastRowIndex = -1;
+    std::string m_lastScreen;
+    std::vector<orin::Ref<orin::GameObject>> m_buttons;
+    std::string m_pending;
+};
+
+}  // namespace vela::app

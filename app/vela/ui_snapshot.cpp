@@ -1,0 +1,129 @@
+#include "app/vela/ui_snapshot.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/list_cell_view.h"
+#include "engine/ui/list_view.h"
+#include "engine/ui/text.h"
+#include "game/core/app_main.h"
+#include "game/story/chat_ui_component.h"
+#include "game/story/game_ui_component.h"
+
+namespace vela::app {
+namespace {
+
+bool Shown(const orin::ui::Text& text) {
+    return text.enabled() && text.gameObject()->activeInHierarchy() && text.color().a > 0.0f;
+}
+
+void Join(std::string& out, std::string_view part) {
+    if (part.empty()) return;
+    if (!out.empty()) out += ' ';
+    out += part;
+}
+
+// The canvases the player sees, in drawing order.
+std::vector<orin::GameObject*> Canvases(orin::World& world) {
+    std::vector<orin::GameObject*> out = world.FindAllWithTag(AppMain::TagMainCanvas);
+    for (orin::GameObject* sub : world.FindAllWithTag(AppMain::TagSubCanvas)) out.push_back(sub);
+    return out;
+}
+
+}  // namespace
+
+std::string UiSnapshot::StripTags(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            const std::size_t end = text.find('>', i);
+            // Only the markup the text engine knows is taken out; a lone '<' stays.
+            if (end != std::string_view::npos) {
+                std::string_view tag = text.substr(i + 1, end - i - 1);
+                if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
+                if (tag.starts_with("color") || tag.starts_with("size") || tag == "b" || tag == "i") {
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+    }
+    return out;
+}
+
+UiSnapshot::UiSnapshot(orin::World& world) {
+    for (orin::GameObject* canvas : Canvases(world)) {
+        if (canvas->activeInHierarchy()) Collect(*canvas, false);
+    }
+}
+
+void UiSnapshot::Collect(const orin::GameObject& object, bool inChat) {
+    if (!object.activeInHierarchy()) return;
+    if (object.GetComponent<orin::ui::ListCellView>()) inChat = true;
+    for (orin::ui::Text* text : object.GetComponents<orin::ui::Text>()) {
+        if (!Shown(*text)) continue;
+        std::string s = StripTags(text->text());
+        if (s.empty()) continue;
+        m_allTexts.push_back(s);
+        if (!inChat) m_panelTexts.push_back(std::move(s));
+    }
+    if (auto* button = object.GetComponent<orin::ui::Button>(); button && button->enabled() && button->interactable()) {
+        m_buttons.push_back({const_cast<orin::GameObject*>(&object), TextsOf(object)});
+    }
+    for (const auto& child : object.Children()) Collect(*child, inChat);
+}
+
+const PressableButton* UiSnapshot::FindButton(std::string_view part) const {
+    for (const PressableButton& b : m_buttons) {
+        if (b.label.find(part) != std::string::npos) return &b;
+    }
+    return nullptr;
+}
+
+bool UiSnapshot::HasText(std::string_view part) const {
+    for (const std::string& t : m_allTexts) {
+        if (t.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+orin::GameObject* UiSnapshot::FindPath(orin::World& world, std::string_view path) {
+    if (path.starts_with('/')) return world.Find(path.substr(1));
+    for (orin::GameObject* canvas : Canvases(world)) {
+        if (orin::GameObject* found = canvas->Find(path)) return found;
+    }
+    return nullptr;
+}
+
+std::string UiSnapshot::TextsOf(const orin::GameObject& object) {
+    std::string out;
+    for (orin::ui::Text* text : object.GetComponentsInChildren<orin::ui::Text>()) {
+        if (Shown(*text)) Join(out, StripTags(text->text()));
+    }
+    return out;
+}
+
+std::vector<std::pair<int, std::string>> UiSnapshot::ChatRows(orin::World& world) {
+    std::vector<std::pair<int, std::string>> rows;
+    GameUIComponent* game = GameUIComponent::Get();
+    ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
+    orin::ui::ListView* view = chat ? chat->GetScroller() : nullptr;
+    if (!view || !view->gameObject()->activeInHierarchy()) return rows;
+    (void)world;
+    for (int i = 0; i < view->NumberOfCells(); ++i) {
+        orin::ui::ListCellView* cell = view->GetCellViewAtDataIndex(i);
+        if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+        std::string line = TextsOf(*cell->gameObject());
+        for (const auto& c : cell->gameObject()->Components()) {
+            if (c->TypeName() == "ImageCell") line = "[picture] " + line;
+            if (c->TypeName() == "AnimationCell") line = "[animation] " + line;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) rows.emplace_back(i, std::move(line));
+    }
+    return rows;
+}
+
+}  // namespace vela::app

@@ -1,0 +1,56 @@
+#pragma once
+// What the screen shows, read from the UI tree of a world: the visible
+// texts, the buttons a player could press (with their labels), the chat
+// rows on screen, and objects by path from the canvas. Made anew by the
+// script and terminal front ends whenever they look at the screen; holds
+// plain pointers, so it is used at once and dropped before the next frame.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orin {
+class GameObject;
+class World;
+}  // namespace orin
+
+namespace vela::app {
+
+struct PressableButton {
+    orin::GameObject* object = nullptr;
+    std::string label;  // its texts joined by " "
+};
+
+class UiSnapshot {
+public:
+    explicit UiSnapshot(orin::World& world);
+
+    // Visible texts outside the chat rows, in tree order, tags stripped.
+    const std::vector<std::string>& panelTexts() const { return m_panelTexts; }
+    // Active, enabled and interactable buttons, in tree order.
+    const std::vector<PressableButton>& buttons() const { return m_buttons; }
+    // The first pressable button whose label contains `part`.
+    const PressableButton* FindButton(std::string_view part) const;
+    // Whether any visible text contains `part`.
+    bool HasText(std::string_view part) const;
+
+    // An object by path from a canvas ("GameUI/Tab/Button"), the main canvas
+    // first; a leading "/" makes it a path from the world's root.
+    static orin::GameObject* FindPath(orin::World& world, std::string_view path);
+    // The visible texts of an object and its children, joined by " ".
+    static std::string TextsOf(const orin::GameObject& object);
+    // The chat rows on screen as (log index, line): names, lines, and short
+    // descriptions of pictures and animations.
+    static std::vector<std::pair<int, std::string>> ChatRows(orin::World& world);
+    // A text without its rich-text tags.
+    static std::string StripTags(std::string_view text);
+
+private:
+    void Collect(const orin::GameObject& object, bool inChat);
+
+    std::vector<std::string> m_panelTexts;
+    std::vector<std::string> m_allTexts;
+    std::vector<PressableButton> m_buttons;
+};
+
+}  // namespace vela::app

@@ -1,0 +1,37 @@
+#pragma once
+// The window front end: the game in a resizable portrait window at 60
+// frames a second on the real clock. Mouse and touch are the pointer (mapped
+// through the letterboxed canvas), Escape and Backspace the back key, losing
+// the window's focus is losing the application's, and closing the window
+// quits the way the game's own quit does (the game saves). Made by main,
+// which owns the session; the renderer is made here.
+
+#include <string>
+
+#include "engine/render/sdl_renderer.h"
+
+namespace vela::app {
+
+class GameSession;
+
+class WindowFrontEnd {
+public:
+    explicit WindowFrontEnd(GameSession& session);
+    ~WindowFrontEnd();
+
+    // Opens the window; false with `error` when there is no display.
+    bool Open(const orin::render::WindowOptions& options, std::string& error);
+    // Runs until the game quits; the exit status.
+    int Run();
+
+private:
+    // Moves the window's queued events into the world's input; false once
+    // the window was closed.
+    void PollEvents();
+
+    GameSession& m_session;
+    std::unique_ptr<orin::render::SdlRenderer> m_renderer;
+    bool m_closeAsked = false;
+};
+
+}  // namespace vela::app

@@ -1,0 +1,170 @@
+// The vela program itself: a script file's exit status and messages, and the
+// terminal front end played through a pseudo-terminal.
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "app_fixture.h"
+
+namespace vela::app::test {
+namespace {
+
+std::vector<std::string> CommonArgs(const std::filesystem::path& saveDir) {
+    return {"--data", SampleData(), "--resources", Resources(), "--save-dir", saveDir.string(), "--lang", "en_US.UTF-8",
+            "--speed", "4"};
+}
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+// Runs vela with `args`, its stdout (and stderr) collected.
+Ran RunVela(const std::vector<std::string>& args) {
+    std::string cmd = std::string("'") + VELA_EXE + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    Ran r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {
+    TempDir dir("exe");
+    const auto script = dir.path / "play.script";
+    std::ofstream(script) << "until-text \"Tap to continue\"\n"
+                             "tap-chat\n"
+                             "until-text \"The Last Ferry\" 20\n"
+                             "expect-log Chapter 1. The Last Ferry\n"
+                             "expect-log Chapter 9. Nowhere\n"
+                             "quit\n";
+    auto args = CommonArgs(dir.path / "save");
+    args.insert(args.begin(), {"--script", script.string()});
+    const Ran failed = RunVela(args);
+    EXPECT_EQ(failed.status, 1) << failed.out;
+    EXPECT_NE(failed.out.find(script.string() + ":5: expect-log Chapter 9. Nowhere"), std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find("expected: a chat row with \"Chapter 9. Nowhere\""), std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find("Chapter 1. The Last Ferry"), std::string::npos) << "found: lists the rows\n" << failed.out;
+
+    std::ofstream(script) << "until-text \"Tap to continue\"\nquit\n";
+    const Ran passed = RunVela(args);
+    EXPECT_EQ(passed.status, 0) << passed.out;
+
+    std::ofstream(script) << "until-text \"Tap to continue\"\nteleport home\n";
+    EXPECT_EQ(RunVela(args).status, 2);
+}
+
+// The program on the far side of a pseudo-terminal.
+class Pty {
+public:
+    explicit Pty(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{VELA_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_pid = ::forkpty(&m_fd, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            std::vector<char*> raw;
+            for (std::string& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+    }
+    ~Pty() {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool started() const { return m_pid > 0; }
+
+    // Reads until the output since `from` matches; false after `seconds` without it.
+    bool ReadUntil(const std::regex& re, std::smatch* match = nullptr, double seconds = 60.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            std::smatch m;
+            const std::string tail = m_out.substr(m_from);
+            if (std::regex_search(tail, m, re)) {
+                m_from += static_cast<std::size_t>(m.position(0) + m.length(0));
+                if (match) {
+                    m_lastTail = tail;
+                    std::regex_search(m_lastTail, *match, re);
+                }
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n <= 0) return false;
+            m_out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    bool ReadUntil(const std::string& text, double seconds = 60.0) {
+        std::string escaped;
+        for (char c : text) {
+            if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
+            escaped += c;
+        }
+        return ReadUntil(std::regex(escaped), nullptr, seconds);
+    }
+    void Type(const std::string& line) { ASSERT_EQ(::write(m_fd, line.data(), line.size()), static_cast<ssize_t>(line.size())); }
+    int Wait() {
+        int st = 0;
+        ::waitpid(m_pid, &st, 0);
+        m_reaped = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    const std::string& output() const { return m_out; }
+
+private:
+    int m_fd = -1;
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    std::string m_out;
+    std::string m_lastTail;
+    std::size_t m_from = 0;
+};
+
+TEST(VelaTui, PlaysTheFirstLinesAndOneChoiceThroughATerminal) {
+    TempDir dir("tui");
+    auto args = CommonArgs(dir.path / "save");
+    args.insert(args.begin(), "--tui");
+    Pty tty(args);
+    ASSERT_TRUE(tty.started());
+    ASSERT_TRUE(tty.ReadUntil("Tap to continue")) << tty.output();
+    tty.Type("\n");  // Enter taps
+    ASSERT_TRUE(tty.ReadUntil("Chapter 1. The Last Ferry")) << tty.output();
+    ASSERT_TRUE(tty.ReadUntil("Tell me you made the ferry")) << tty.output();
+    // The answers come as numbered buttons.
+    std::smatch m;
+    ASSERT_TRUE(tty.ReadUntil(std::regex(R"(\s(\d+)\) [^\r\n]*Did he say anything to you\?)"), &m)) << tty.output();
+    const std::string number = m[1].str();
+    ASSERT_TRUE(tty.ReadUntil(std::regex(R"(\d+\) [^\r\n]*Honestly\? I'm scared)"))) << tty.output();
+    tty.Type(number + "\n");
+    ASSERT_TRUE(tty.ReadUntil("finishing something old")) << tty.output();
+    tty.Type("q\n");
+    ASSERT_TRUE(tty.ReadUntil("bye")) << tty.output();
+    EXPECT_EQ(tty.Wait(), 0);
+    // The answer taken goes on with its own branch only.
+    EXPECT_EQ(tty.output().find("I'll be waiting at the pier"), std::string::npos) << tty.output();
+    EXPECT_FALSE(std::filesystem::is_empty(dir.path / "save"));
+}
+
+}  // namespace
+}  // namespace vela::app::test
