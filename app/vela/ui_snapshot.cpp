@@ -7,6 +7,7 @@
 #include "engine/ui/list_view.h"
 #include "engine/ui/text.h"
 #include "game/core/app_main.h"
+#include "game/core/loading_ui_component.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 
@@ -28,6 +29,21 @@ std::vector<orin::GameObject*> Canvases(orin::World& world) {
     std::vector<orin::GameObject*> out = world.FindAllWithTag(AppMain::TagMainCanvas);
     for (orin::GameObject* sub : world.FindAllWithTag(AppMain::TagSubCanvas)) out.push_back(sub);
     return out;
+}
+
+// Sibling indices from the world's root: a later one is drawn above.
+std::vector<int> DrawOrder(const orin::GameObject& object) {
+    std::vector<int> order;
+    for (const orin::GameObject* o = &object; o; o = o->parent()) order.insert(order.begin(), o->GetSiblingIndex());
+    return order;
+}
+
+// The title stays active under the game screen once play starts; it shows
+// only while it is drawn above the game screen.
+bool TitleHidden(const orin::GameObject& title) {
+    GameUIComponent* game = GameUIComponent::Get();
+    if (!game || !game->gameObject()->activeInHierarchy()) return false;
+    return DrawOrder(title) < DrawOrder(*game->gameObject());
 }
 
 }  // namespace
@@ -61,6 +77,7 @@ UiSnapshot::UiSnapshot(orin::World& world) {
 
 void UiSnapshot::Collect(const orin::GameObject& object, bool inChat) {
     if (!object.activeInHierarchy()) return;
+    if (object.GetComponent<LoadingUIComponent>() && TitleHidden(object)) return;
     if (object.GetComponent<orin::ui::ListCellView>()) inChat = true;
     for (orin::ui::Text* text : object.GetComponents<orin::ui::Text>()) {
         if (!Shown(*text)) continue;

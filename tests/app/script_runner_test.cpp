@@ -62,6 +62,10 @@ TEST_F(ScriptTest, TitleToChatToOneChoiceWithScreenshot) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(BigEndian(png, 16), 540u);
     EXPECT_EQ(BigEndian(png, 20), 960u);
+    // The title stays under the game screen; what the player sees is the game.
+    UiSnapshot snap(session->world());
+    EXPECT_FALSE(snap.HasText("Tap to continue"));
+    EXPECT_TRUE(snap.HasText("Only that he was"));
     // Quitting saved the game.
     EXPECT_FALSE(std::filesystem::is_empty(dir.path / "save"));
 }
