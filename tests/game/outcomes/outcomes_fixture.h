@@ -1,0 +1,210 @@
+#pragma once
+// A headless game screen for the outcome screens: the sample resources and
+// content tables (compiled from the sources), the progress store in a scratch
+// folder, a popup root for the review questions, a recording URL launcher and
+// a recorder standing in for the application (chapter change, next chapter,
+// way back from death, the game screen's input flag). Frames are stepped at
+// 60 per second; taps go through the event system like a finger.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/url_launcher.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_components.h"
+#include "game/content/table_kind.h"
+#include "game/content/table_parser.h"
+#include "game/localisation/string_table.h"
+#include "game/progress/data_manager.h"
+#include "game/progress/opiton_setting_with_playing.h"
+#include "game/progress/option_setting.h"
+#include "game/progress/progress_storage.h"
+#include "game/story/i_outcome_flow.h"
+#include "game/story/outcome_components.h"
+#include "game/story/story_components.h"
+#include "game/story/story_host.h"
+#include "game/ui/popup_message_utility.h"
+#include "game/ui/ui_kit_components.h"
+#include "tools/vela-content/table_compiler.h"
+
+namespace vela::outcomes_test {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class AppRecorder : public orin::Component, public IGameScreen, public IChapterChange, public IOutcomeFlow {
+public:
+    bool interactable() const override { return m_interactable; }
+    void SetInteractable(bool value) override {
+        m_interactable = value;
+        calls.push_back(value ? "Interactable" : "NotInteractable");
+    }
+    void SetPlayPauseBtnEnable(bool) override {}
+    void ResetChatDataPoc(int nextId) override { calls.push_back("ResetChatDataPoc " + std::to_string(nextId)); }
+    void NextChapterStart() override { calls.push_back("NextChapterStart"); }
+    void MoveDeathToGameScene() override { calls.push_back("MoveDeathToGameScene"); }
+
+    std::vector<std::string> calls;
+
+private:
+    bool m_interactable = true;
+};
+
+class RecordingLauncher final : public orin::platform::UrlLauncher {
+public:
+    explicit RecordingLauncher(std::vector<std::string>& log) : m_log(log) {}
+    bool Launch(const std::string& url) override {
+        m_log.push_back(url);
+        return true;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class OutcomesFixture : public ::testing::Test {
+protected:
+    static std::string SourceDir() { return VELA_SOURCE_DIR; }
+
+    OutcomesFixture() {
+        world.SetErrorSink([this](std::string_view m) { errors.emplace_back(m); });
+        orin::Resources::Get().SetRoot(SourceDir() + "/assets/resources");
+        orin::text::TextEngine::Current().fonts().LoadManifest(SourceDir() + "/assets/resources/Fonts/fonts.json");
+        orin::ComponentRegistry& registry = orin::ComponentRegistry::Of(world);
+        orin::ui::RegisterComponents(registry);
+        RegisterUIKitComponents(registry);
+        RegisterStoryComponents(registry);
+        RegisterOutcomeComponents(registry);
+
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        saveFolder = std::filesystem::temp_directory_path() /
+                     ("vela_outcomes_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(saveFolder);
+        std::filesystem::create_directories(saveFolder);
+        ProgressStorageSettings settings;
+        settings.folder = saveFolder.string();
+        settings.prefsSalt = "outcomes-tests";
+        DataManager::InitDefaultSaveFileSetting(settings);
+        OptionSetting::Get().Init();
+        OpitonSettingWithPlaying::Get().Init();
+        DataManager::InitPlayerData();
+        for (const char* table : {"Character", "Achievement", "End", "Checkpoint", "Prologue", "Credit", "SourceList",
+                                  "LanguageKOR"}) {
+            LoadSampleTable(table);
+        }
+        DataManager::LoadGameDataFromAutoSavedGameData();
+
+        orin::platform::Platform::Current().SetLauncher(std::make_unique<RecordingLauncher>(launched));
+
+        canvasObject = world.CreateObject("MainCanvas");
+        auto* canvasRect = canvasObject->AddComponent<orin::ui::RectTransform>();
+        canvasRect->SetSizeDelta({1080.0f, 1920.0f});
+        canvasObject->AddComponent<orin::ui::Canvas>();
+        canvasObject->SetTag("MainCanvas");
+        auto* popupRect = orin::ui::RectTransform::Create("PopUpRoot", canvasObject);
+        popupRect->SetAnchors({0, 0}, {1, 1});
+        popupRect->SetSizeDelta({0, 0});
+        popupRect->gameObject()->SetTag("PopUpRoot");
+        hostObject = world.CreateObject("App");
+        app = hostObject->AddComponent<AppRecorder>();
+        auto* popups = hostObject->AddComponent<PopupMessageUtility>();
+        popups->twoButtonMessage =
+            orin::Resources::Get().Load<orin::Template>(PopupMessageUtility::TWO_BUTTON_MESSAGE_PATH);
+        StoryHost& host = StoryHost::Get();
+        host.gameScreen = orin::InterfaceRef<IGameScreen>(app);
+        host.chapterChange = orin::InterfaceRef<IChapterChange>(app);
+        host.getSprite = [](std::string_view raw) { return SampleSprite(raw); };
+        OutcomeFlowLink::Get().flow = orin::InterfaceRef<IOutcomeFlow>(app);
+    }
+
+    ~OutcomesFixture() override { std::filesystem::remove_all(saveFolder); }
+
+    static orin::SpriteRef SampleSprite(std::string_view raw) {
+        const std::size_t slash = raw.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? raw : raw.substr(slash + 1);
+        for (const char* atlas : {"Achievement", "ImagesAlpha", "ImagesNotAlpha", "Profile", "Thumbnail", "ChatViewBg",
+                                  "Timeline", "Icon", "UI"}) {
+            std::string error;
+            auto loaded = orin::Resources::Get().LoadAtlas(std::string("Atlas/") + atlas, error);
+            if (!loaded) continue;
+            if (orin::SpriteRef sprite = loaded->GetSprite(name)) return sprite;
+        }
+        return nullptr;
+    }
+
+    void LoadSampleTable(const std::string& name) {
+        std::ifstream in(SourceDir() + "/assets/content/" + name + ".csv", std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::stringstream csv;
+        csv << in.rdbuf();
+        LoadCsv(name, csv.str());
+    }
+
+    void LoadCsv(const std::string& name, std::string_view csv) {
+        const std::optional<TableKind> kind = KindOfTableFile(name);
+        ASSERT_TRUE(kind) << name;
+        const tool::CompileResult compiled = tool::CompileTable(*kind, csv, name + ".csv");
+        for (const tool::Diagnostic& d : compiled.errors) ADD_FAILURE() << d.ToString();
+        ParseTable(*kind, TableBuffer::Own(compiled.bytes), name + ".bytes");
+    }
+
+    // A panel template of the outcome folder, built under the canvas.
+    template <class T>
+    T* Build(const std::string& name) {
+        const orin::TemplateRef t = orin::Resources::Get().Load<orin::Template>("Prefabs/Outcomes/" + name);
+        if (!t) {
+            ADD_FAILURE() << name << " did not load: " << JoinedErrors();
+            return nullptr;
+        }
+        orin::GameObject* object = t->Instantiate(canvasObject);
+        T* component = object ? object->GetComponent<T>() : nullptr;
+        if (!component) ADD_FAILURE() << name << " has no component";
+        return component;
+    }
+
+    static std::string Lang(int code) { return std::string(StringTable::Get().Lang(code).content); }
+
+    std::string JoinedErrors() const {
+        std::string all;
+        for (const std::string& e : errors) all += e + "\n";
+        return all;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world.Step(kFrame);
+    }
+    void Seconds(double s) { Step(static_cast<int>(s * 60.0 + 0.5)); }
+
+    void Tap(const orin::Component* c) {
+        const orin::Vec2 p = c->gameObject()->GetComponent<orin::ui::RectTransform>()->worldCenter();
+        world.input().PushPointerDown(p);
+        world.input().PushPointerUp(p);
+        Step();
+    }
+
+    orin::World world;
+    std::vector<std::string> errors;
+    std::vector<std::string> launched;
+    std::filesystem::path saveFolder;
+    orin::GameObject* canvasObject = nullptr;
+    orin::GameObject* hostObject = nullptr;
+    AppRecorder* app = nullptr;
+};
+
+}  // namespace vela::outcomes_test
