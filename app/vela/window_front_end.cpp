@@ -87,23 +87,26 @@ void WindowFrontEnd::PollEvents() {
     }
 }
 
+void WindowFrontEnd::Frame(double dt) {
+    PollEvents();
+    if (m_closeAsked && !m_quitPushed) {
+        // Closing the window is the game's quit: the frame that takes it saves.
+        m_session.RequestQuit();
+        m_quitPushed = true;
+    }
+    m_session.Step(dt);
+}
+
 int WindowFrontEnd::Run() {
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(16667);
     auto last = Clock::now();
     auto next = last;
-    bool quitPushed = false;
     while (!m_session.quit()) {
-        PollEvents();
-        if (m_closeAsked && !quitPushed) {
-            // Closing the window is the game's quit: the frame that takes it saves.
-            m_session.RequestQuit();
-            quitPushed = true;
-        }
         const auto now = Clock::now();
-        m_session.Step(std::min(0.1, std::chrono::duration<double>(now - last).count()));
+        Frame(std::min(0.1, std::chrono::duration<double>(now - last).count()));
         last = now;
-        // The renderer draws and presents in the frame; the rest of the 1/60 s is slept.
+        // The renderer drew and presented in the frame; the rest of the 1/60 s is slept.
         next += frame;
         if (next < Clock::now()) next = Clock::now();
         std::this_thread::sleep_until(next);

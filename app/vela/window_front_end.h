@@ -6,6 +6,7 @@
 // quits the way the game's own quit does (the game saves). Made by main,
 // which owns the session; the renderer is made here.
 
+#include <memory>
 #include <string>
 
 #include "engine/render/sdl_renderer.h"
@@ -21,17 +22,23 @@ public:
 
     // Opens the window; false with `error` when there is no display.
     bool Open(const orin::render::WindowOptions& options, std::string& error);
-    // Runs until the game quits; the exit status.
+    // Runs until the game quits, at 60 frames a second on the real clock;
+    // the exit status.
     int Run();
+    // One frame of `dt` seconds: the window's events, then the game's frame
+    // (which draws and presents). Run's body; tests step it themselves.
+    void Frame(double dt);
+
+    orin::render::SdlRenderer* renderer() const { return m_renderer.get(); }
 
 private:
-    // Moves the window's queued events into the world's input; false once
-    // the window was closed.
+    // Moves the window's queued events into the world's input.
     void PollEvents();
 
     GameSession& m_session;
     std::unique_ptr<orin::render::SdlRenderer> m_renderer;
     bool m_closeAsked = false;
+    bool m_quitPushed = false;
 };
 
 }  // namespace vela::app
