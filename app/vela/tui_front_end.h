@@ -40,7 +40,6 @@ private:
     GameSession& m_session;
     int m_in;
     std::ostream& m_out;
-    std::size_t m_printedRows = 0;
     int m_lastRowIndex = -1;
     std::string m_lastScreen;
     std::vector<orin::Ref<orin::GameObject>> m_buttons;
