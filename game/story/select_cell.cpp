@@ -1,0 +1,199 @@
+#include "game/story/select_cell.h"
+
+#include <string>
+
+#include "engine/resources/field_map.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/ui_shortcuts.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/content/content_records.h"
+#include "game/content/tag_vocabulary.h"
+#include "game/core/define.h"
+#include "game/localisation/string_table.h"
+#include "game/media/sound_manager.h"
+#include "game/progress/data_manager.h"
+#include "game/story/chat_cell_text.h"
+#include "game/story/chat_ui_component.h"
+#include "game/story/choice_screen.h"
+#include "game/story/select_cell_cost.h"
+#include "game/ui/button.h"
+#include "game/ui/popup_message.h"
+#include "game/ui/popup_message_utility.h"
+#include "game/util/orin_util.h"
+
+namespace vela {
+
+namespace {
+
+// The option texts of a choice line, in order.
+std::vector<std::string> SplitOptions(std::string_view line) {
+    std::vector<std::string> options(1);
+    for (char c : line) {
+        if (c == '/') {
+            options.emplace_back();
+        } else {
+            options.back().push_back(c);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+void SelectCell::Initialize(ChatUIComponent* component) {
+    ChatCellView::Initialize(component);
+    m_ActionCB = nullptr;
+}
+
+void SelectCell::SetData(int nodeId, float& height) {
+    ChatCellView::SetData(nodeId, height);
+    StringTable& strings = StringTable::Get();
+
+    std::string line(strings.ChatLang(nodeId).content);
+    if (m_nbsp) line = ChatCellNoBreakSpaces(line);
+    const std::vector<std::string> options = SplitOptions(ChatCellLineBreaks(line));
+
+    const float half = contentPaddingHeight * 0.5f;
+    float y = half;
+    for (std::size_t i = 0; i < options.size(); ++i) y += half + LayoutOption(i, options[i], y);
+    height = y;
+
+    m_ChatData = strings.GetChatData(nodeId);
+    m_costList = orin::util::OrinUtil::StringSplit2Int(m_ChatData ? std::optional<std::string_view>(m_ChatData->value1)
+                                                                   : std::nullopt,
+                                                        ',')
+                     .value_or(std::vector<int>{});
+    for (std::size_t p = 0; p < buttons.size(); ++p) {
+        UIExtension::Button* button = buttons[p].Get();
+        if (!button) continue;
+        SelectCellCost* badge = button->gameObject()->GetComponentInChildren<SelectCellCost>(true);
+        if (!badge) continue;
+        const int type = p < m_costList.size() ? m_costList[p] : 0;
+        badge->SetData(static_cast<int>(p), Define::GetCostByType(type));
+    }
+}
+
+float SelectCell::LayoutOption(std::size_t index, std::string option, float y) {
+    UIExtension::Button* button = index < buttons.size() ? buttons[index].Get() : nullptr;
+    if (!button) return 0.0f;
+    orin::ui::RectTransform* background = button->rectTransform();
+    orin::Vec2 textSize;
+    if (orin::ui::Text* label = button->text.Get()) {
+        label->SetText(std::move(option));
+        textSize = FitChatCellText(*label, maxTextWidth);
+    } else {
+        ReportMissing("buttons/text");
+    }
+    const orin::Vec2 size = textSize + textPadding;
+    background->SetSizeDelta(size);
+    background->SetAnchoredPosition({defaultAnchorPositionX, -(y + size.y * 0.5f)});
+    button->SetInteractable(true);
+    return size.y;
+}
+
+void SelectCell::SetEventCallBack(EventCallBack callback) {
+    ChatCellView::SetEventCallBack(callback);
+    m_ActionCB = std::move(callback);
+}
+
+int SelectCell::OptionPosition(int callbackIndex) const {
+    const ChatData* node = StringTable::Get().GetChatData(id);
+    const bool twoOptions = !node || node->type == static_cast<int>(NodeType::Select);
+    return twoOptions ? callbackIndex : callbackIndex - 2;
+}
+
+int SelectCell::OptionCost(int position) const {
+    if (position >= 0 && static_cast<std::size_t>(position) < m_costList.size()) {
+        return Define::GetCostByType(m_costList[static_cast<std::size_t>(position)]);
+    }
+    return Define::TICKET_COST_BASIC;
+}
+
+void SelectCell::OnClick(int callbackIndex) {
+    SoundManager::EFM_Play(Define::SELECT_CLICK_EFM);
+    SetButtonsInteractable(false);
+
+    const int cost = OptionCost(OptionPosition(callbackIndex));
+    if (DataManager::GetTicketAmount() < cost) {
+        OpenShortageBox();
+        return;
+    }
+    // The first run of chapter 1 is free.
+    if (DataManager::Chapter() != 1 || DataManager::ClearCount() != 0) {
+        DataManager::AdjustTicketAmount(-cost);
+        if (IChoiceScreen* screen = FindChoiceScreen()) screen->UpdateTicketCounter(cost > 0);
+    }
+    if (ChatUIComponent* chat = chatUIComponent()) chat->StartContinueToNextId(callbackIndex);
+}
+
+void SelectCell::OpenShortageBox() {
+    StringTable& strings = StringTable::Get();
+    PopupMessage* box = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+    if (!box) {
+        SetButtonsInteractable(true);
+        return;
+    }
+    m_shortageBox = box;
+    const orin::Ref<SelectCell> self = this;
+    box->SetupElement(
+        strings.Lang(TICKET_SHORTAGE_TEXT).content, strings.Lang(TICKET_SHORTAGE_STORE).content,
+        [self] {
+            if (SelectCell* cell = self.Get()) cell->CloseShortageBox(true);
+        },
+        strings.Lang(TICKET_SHORTAGE_CLOSE).content,
+        [self] {
+            if (SelectCell* cell = self.Get()) cell->CloseShortageBox(false);
+        });
+}
+
+void SelectCell::CloseShortageBox(bool openStore) {
+    if (PopupMessage* box = m_shortageBox.Get()) box->Dispose();
+    m_shortageBox.Reset();
+    SetButtonsInteractable(true);
+    if (!openStore) return;
+    if (IChoiceScreen* screen = FindChoiceScreen()) screen->ShowStoreWindow();
+}
+
+PopupMessage* SelectCell::shortageBox() const { return m_shortageBox.Get(); }
+
+void SelectCell::SetButtonsInteractable(bool interactable) const {
+    for (const auto& ref : buttons) {
+        if (UIExtension::Button* button = ref.Get()) button->SetInteractable(interactable);
+    }
+}
+
+void SelectCell::OnVisibilityChanged() {
+    // The pulse takes the colour over from the button's own state tweens, so
+    // every colour tween of an option ends first (at its end state).
+    StopPulses();
+    if (!active) return;
+    for (const auto& ref : buttons) {
+        UIExtension::Button* button = ref.Get();
+        orin::ui::Graphic* graphic = button ? button->targetGraphic() : nullptr;
+        if (!graphic) continue;
+        graphic->SetColor(PULSE_FROM);
+        orin::tween::DOColor(graphic, button->colorOnNormal, 1.0f)->SetLoops(-1, orin::tween::LoopType::Yoyo);
+    }
+}
+
+void SelectCell::StopPulses() {
+    for (const auto& ref : buttons) {
+        UIExtension::Button* button = ref.Get();
+        if (orin::ui::Graphic* graphic = button ? button->targetGraphic() : nullptr) orin::tween::DOKill(graphic, true);
+    }
+}
+
+void SelectCell::Methods(orin::MethodMap& m) { m("OnClick", &SelectCell::OnClick); }
+
+void SelectCell::Fields(orin::FieldMap& f) {
+    f("defaultAnchorPositionX", defaultAnchorPositionX);
+    f("maxTextWidth", maxTextWidth);
+    f("contentPaddingHeight", contentPaddingHeight);
+    f("buttons", buttons);
+    f("textPadding", textPadding);
+    f("m_nbsp", m_nbsp);
+}
+
+}  // namespace vela
