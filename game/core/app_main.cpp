@@ -25,6 +25,8 @@
 #include "game/progress/data_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/progress/option_setting.h"
+#include "game/story/dream2_ui_component.h"
+#include "game/story/end_ui_component.h"
 #include "game/story/game_ui_component.h"
 #include "game/story/transition_component.h"
 #include "game/ui/popup_manager.h"
@@ -76,7 +78,7 @@ void AppMain::Awake() {
         _rootUIComponent = canvas->GetComponent<RootUIComponent>();
     }
     if (!_rootUIComponent) _rootUIComponent = RootUIComponent::Get();
-    Record("RootUIComponent");
+    Record("MainCanvas");
     DataManager::InitDefaultSaveFileSetting();
     Record("DataManager.InitDefaultSaveFileSetting");
 }
@@ -86,6 +88,7 @@ void AppMain::LinkStoryHost() {
     host.chapterChange = orin::InterfaceRef<IChapterChange>(this);
     host.outcomes = orin::InterfaceRef<IStoryOutcomes>(this);
     orin::Ref<AppMain> self(this);
+    OutcomeFlowLink::Get().flow = orin::InterfaceRef<IOutcomeFlow>(this);
     host.getSprite = [self](std::string_view rawName) -> orin::SpriteRef {
         AppMain* app = self.Get();
         return app ? app->GetSprite(rawName) : nullptr;
@@ -229,8 +232,11 @@ bool AppMain::FallBackTo(int id, std::string_view why) {
 void AppMain::OnChapterLoaded() {
     Record("ChapterLoaded");
     const int id = DataManager::Id();
-    if (!HasNode(id)) {
-        const int first = FirstNodeOf(ChapterOf(id));
+    const int first = FirstNodeOf(ChapterOf(id));
+    // A position on node number 0 stands for the start of its chapter (the
+    // chapter change to 99 sets it so).
+    if (!HasNode(id) && id % Define::CHAPTER_DIGIT_VAR == 0 && HasNode(first)) DataManager::Id(first);
+    if (!HasNode(DataManager::Id())) {
         const bool moved = HasNode(first) ? FallBackTo(first, "the node is missing")
                                           : FallBackTo(Define::DefaultChatDataID, "the node is missing");
         if (moved) return;
@@ -282,19 +288,29 @@ void AppMain::SetCompleteAndReStart() {
 
 // --- Outcomes, sprites and the back key --------------------------------------------------
 
-void AppMain::ShowEnd(int /*endId*/, int /*type*/) {
-    if (GameUIComponent* game = m_sceneManager->gameScene()) {
-        if (GameUIComponent::IPanel* end = game->endUIComponent.Get()) end->Show();
+void AppMain::ShowEnd(int endId, int type) {
+    GameUIComponent* game = m_sceneManager->gameScene();
+    if (!game) return;
+    if (auto* end = dynamic_cast<EndUIComponent*>(game->endUIComponent.component())) {
+        end->Show(endId, type, {});
+    } else if (GameUIComponent::IPanel* panel = game->endUIComponent.Get()) {
+        panel->Show();
     }
 }
 
-void AppMain::ShowDream2(int /*endId*/, int /*type*/) {
-    if (GameUIComponent* game = m_sceneManager->gameScene()) {
-        if (GameUIComponent::IPanel* dream = game->dream2UIComponent.Get()) dream->Show();
+void AppMain::ShowDream2(int endId, int type) {
+    GameUIComponent* game = m_sceneManager->gameScene();
+    if (!game) return;
+    if (auto* dream = dynamic_cast<Dream2UIComponent*>(game->dream2UIComponent.component())) {
+        dream->Show(endId, type, {});
+    } else if (GameUIComponent::IPanel* panel = game->dream2UIComponent.Get()) {
+        panel->Show();
     }
 }
 
 void AppMain::MoveToDeathScene(int endId) { m_sceneManager->MoveToDeathScene(endId); }
+
+void AppMain::MoveDeathToGameScene() { m_sceneManager->MoveDeathToGameScene(); }
 
 orin::SpriteRef AppMain::GetSprite(std::string_view rawName) {
     const std::string_view name = SpriteAtlas::GetSpriteName(rawName);

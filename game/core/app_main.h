@@ -22,6 +22,7 @@
 #include "engine/resources/sprite.h"
 #include "game/core/root_ui_component.h"
 #include "game/core/scene_singleton.h"
+#include "game/story/i_outcome_flow.h"
 #include "game/story/story_host.h"
 
 namespace orin {
@@ -37,7 +38,10 @@ class Prefabs;
 class Scene;
 class SpriteAtlas;
 
-class AppMain : public SceneSingleton<AppMain>, public IChapterChange, public IStoryOutcomes {
+class AppMain : public SceneSingleton<AppMain>,
+                public IChapterChange,
+                public IStoryOutcomes,
+                public IOutcomeFlow {
 public:
     static constexpr std::string_view TagMainCanvas = "MainCanvas";
     static constexpr std::string_view TagSubCanvas = "SubCanvas";
@@ -59,7 +63,7 @@ public:
     std::string uiAtlas = "Atlas/UI";
 
     // Loads the sprite atlases, then the current chapter, then shows it.
-    void NextChapterStart();
+    void NextChapterStart() override;
     // Jumps to story node `id` of another chapter (see the source for the
     // special value 99 and the dropped jumps).
     void ResetChatDataPoc(int id) override;
@@ -74,6 +78,8 @@ public:
     void ShowEnd(int endId, int type) override;
     void ShowDream2(int endId, int type) override;
     void MoveToDeathScene(int endId) override;
+    // The way back from the death screen (the scene manager's move).
+    void MoveDeathToGameScene() override;
 
     FontManager& fontManager() const { return *m_fontManager; }
     Scene& SceneManager() const { return *m_sceneManager; }

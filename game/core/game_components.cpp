@@ -14,6 +14,7 @@
 #include "game/core/sand_glass.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
+#include "game/story/outcome_components.h"
 #include "game/story/story_components.h"
 #include "game/story/transition_component.h"
 #include "game/ui/ui_kit_components.h"
@@ -25,6 +26,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterUIKitComponents(registry);
     RegisterChatCellComponents(registry);
     RegisterStoryComponents(registry);
+    RegisterOutcomeComponents(registry);
     registry.Register<AppMain>("AppMain");
     registry.Register<RootUIComponent>("RootUIComponent");
     registry.Register<LoadingUIComponent>("LoadingUIComponent");

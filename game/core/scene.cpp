@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "game/content/table.h"
 #include "game/core/app_main.h"
 #include "game/core/loading_ui_component.h"
 #include "game/core/root_ui_component.h"
@@ -95,6 +96,12 @@ void Scene::MoveToDeathScene(int value) {
 void Scene::MoveDeathToGameScene() {
     BlockGameScreen();
     TransitionComponent::Get().FadeOut(TRANSITION_PRESET, FADE_TIME, OnScene(m_owner, [](Scene& scene) {
+        // A death whose reset node lies in another chapter needs that
+        // chapter's tables first; the chapter load ends uncovered itself.
+        if (!Table::Get().ChatData.ContainsKey(DataManager::Id())) {
+            if (AppMain* app = scene.m_owner.Get()) app->NextChapterStart();
+            return;
+        }
         scene.InitChatUI();
         // The chat restarts under the cover; without this fade-in the game
         // would go on behind a covered screen.

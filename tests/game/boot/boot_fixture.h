@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/null_audio_backend.h"
@@ -45,6 +46,9 @@ struct BootOptions {
     std::string dataDir = FixtureData();
     // The device's locale, as LANG would give it.
     std::string deviceLanguage = "ja_JP.UTF-8";
+    // The cross-promotion notice counts as closed for today, so a chapter
+    // load does not pause the story for it.
+    bool noticeClosedToday = true;
 };
 
 class BootTest : public ::testing::Test {
@@ -82,6 +86,7 @@ protected:
         audio = backend.get();
         orin::audio::SoundLibrary::Install(world, std::move(backend), Resources());
         GameStartup::LoadMainScene();
+        if (options.noticeClosedToday) DataManager::SetNoticeForceCloseCheckDAY();
     }
 
     // Boots to the tappable title; false when it does not get there in time.
@@ -117,7 +122,7 @@ protected:
         Frames(1);
     }
     void TapTitle() { Tap({540.0f, 960.0f}); }
-    void BackKey() {
+    void PressBack() {
         world.input().PushBackKey(true);
         Frames(1);
         world.input().PushBackKey(false);

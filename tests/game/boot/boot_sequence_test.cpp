@@ -1,24 +1,212 @@
+// The boot from process start to the tappable title, and the hand-over from
+// the title into the first chapter, on the fixture content.
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "boot_fixture.h"
 #include "engine/ui/text.h"
+#include "game/content/table.h"
+#include "game/core/core.h"
+#include "game/core/define.h"
+#include "game/core/music_source.h"
+#include "game/core/prefab_manager.h"
 #include "game/core/sand_glass.h"
+#include "game/core/setting.h"
+#include "game/core/sprite_atlas.h"
 #include "game/localisation/string_table.h"
+#include "game/media/sound_manager.h"
+#include "game/progress/opiton_setting_with_playing.h"
+#include "game/core/app_configuration.h"
 
 namespace vela::boot_test {
 namespace {
 
+using ::testing::ElementsAre;
+
+int CountOf(const std::vector<std::string>& steps, std::string_view step) {
+    return static_cast<int>(std::count(steps.begin(), steps.end(), step));
+}
+
+// How often the backend was asked to play a file whose name holds `part`.
+int Plays(const orin::audio::NullAudioBackend& audio, std::string_view part) {
+    int n = 0;
+    for (const auto& e : audio.events()) {
+        if (e.kind == orin::audio::NullAudioBackend::EventKind::Play && e.file.find(part) != std::string::npos) ++n;
+    }
+    return n;
+}
+
 TEST_F(BootTest, FirstStartReachesTappableTitleInDeviceLanguage) {
     ASSERT_TRUE(BootToTitle()) << Errors();
     EXPECT_EQ(DataManager::LanguageSetting(), Languages::JPN);
-    EXPECT_EQ(DataManager::Id(), 10000100);
+    EXPECT_EQ(DataManager::Id(), Define::DefaultChatDataID);
     LoadingUIComponent* title = Title();
     EXPECT_EQ(title->continueText->text(), "タップして続ける");
     EXPECT_TRUE(title->continueText->enabled());
+    EXPECT_TRUE(title->loadingDescText->enabled());
+    EXPECT_TRUE(title->messageBox->activeSelf());
     EXPECT_TRUE(title->loadingIcon->IsPulsing());
     EXPECT_FALSE(title->loadingIcon->IsSpinning());
     EXPECT_FALSE(title->loadingText->gameObject()->activeSelf());
     EXPECT_TRUE(errors.empty()) << Errors();
+}
+
+TEST_F(BootTest, DeviceLanguagesMapToTheGameLanguage) {
+    struct Case {
+        const char* locale;
+        Languages expected;
+    };
+    const Case cases[] = {{"ko_KR.UTF-8", Languages::KOR}, {"de_DE.UTF-8", Languages::GER}, {"C.UTF-8", Languages::ENG}};
+    for (const Case& c : cases) {
+        orin::World other;
+        other.SetErrorSink([this](std::string_view m) { errors.emplace_back(m); });
+        other.MakeCurrent();
+        orin::platform::FolderOptions folders;
+        const auto dir = saveDir / c.locale;
+        std::filesystem::create_directories(dir);
+        folders.saveDir = dir.string();
+        folders.dataDir = FixtureData();
+        folders.resourcesDir = Resources();
+        GameStartup::Configure(other, orin::platform::DataFolders::Resolve(folders));
+        const std::string lang = c.locale;
+        orin::platform::Platform::Current().SetEnvironment([lang](const char* name) -> const char* {
+            return std::string_view(name) == "LANG" ? lang.c_str() : nullptr;
+        });
+        orin::audio::SoundLibrary::Install(other, std::make_unique<orin::audio::NullAudioBackend>(), Resources());
+        GameStartup::LoadMainScene();
+        for (int i = 0; i < 5; ++i) other.Step(kFrame);
+        EXPECT_EQ(DataManager::LanguageSetting(), c.expected) << c.locale;
+    }
+    world.MakeCurrent();
+}
+
+TEST_F(BootTest, StepsRunOnceInTheirOrder) {
+    ASSERT_TRUE(BootToTitle()) << Errors();
+    EXPECT_THAT(App()->bootSteps(),
+                ElementsAre("Core.Init", "MainCanvas", "DataManager.InitDefaultSaveFileSetting",
+                            "DataManager.InitLanguageSetting", "DataManager.InitPlayerData", "SoundManager.Init",
+                            "AudioControllerLoaded", "Scene.Init", "RootUIComponent.Init", "FontManager.ChangeAllFonts",
+                            "DataBaseManager.Init", "DataBaseManager.CommDBLoad", "CommonTablesLoaded", "Setting.Init",
+                            "OptionSetting.Init", "OpitonSettingWithPlaying.Init", "PrefabManager.Load",
+                            "DataManager.LoadGameDataFromAutoSavedGameData", "DoInitLoadingUI"));
+    // What the steps left behind when the title became tappable.
+    EXPECT_GT(Core::System().Setting.Count(), 0u);
+    EXPECT_TRUE(Core::System().Setting.Contains("DEFAULT_GAME_SPEED"));
+    ASSERT_NE(PrefabManager::Ins(), nullptr);
+    EXPECT_TRUE(PrefabManager::Ins()->IsLoaded());
+    EXPECT_EQ(PrefabManager::Ins()->m_ChatCellViewDic.count("ChatCell_NormalDialog_Left"), 1u);
+    EXPECT_FALSE(App()->spriteAtlas().isLoaded()) << "the atlases belong to the first entry into the game";
+    EXPECT_FALSE(Table::Get().Language.Empty());
+    EXPECT_TRUE(Table::Get().ChatData.Empty()) << "the chapter is loaded on the tap";
+    EXPECT_EQ(DisplaySettings::Get().targetFrameRate, 60);
+    EXPECT_EQ(DisplaySettings::Get().orientation, ScreenOrientation::Portrait);
+    EXPECT_EQ(DisplaySettings::Get().sleepTimeout, DisplaySettings::kNeverSleep);
+}
+
+TEST_F(BootTest, StoredVolumesReachTheCategoriesOnceTheControllerIsLoaded) {
+    LoadScene();
+    DataManager::BackgroundMusicVolume(0.3f);
+    DataManager::EffectSoundVolume(0.7f);
+    ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
+    auto* library = orin::audio::SoundLibrary::Find();
+    ASSERT_NE(library, nullptr);
+    EXPECT_FLOAT_EQ(library->CategoryVolume(SoundManager::MUSIC_CATEGORY).value_or(-1.0f), 0.3f);
+    EXPECT_FLOAT_EQ(library->CategoryVolume(SoundManager::SOUND_CATEGORY).value_or(-1.0f), 0.7f);
+    // The title music waited for the controller and plays now.
+    ASSERT_TRUE(library->CurrentMusic().has_value());
+    EXPECT_EQ(library->CurrentMusic()->id, "bgm_title");
+}
+
+TEST_F(BootTest, TapBeforeTheCommonTablesAreLoadedDoesNothing) {
+    LoadScene();
+    Frames(3);
+    ASSERT_NE(Title(), nullptr);
+    ASSERT_FALSE(Title()->interactable());
+    TapTitle();
+    Frames(10);
+    TapTitle();
+    EXPECT_EQ(CountOf(App()->bootSteps(), "NextChapterStart"), 0);
+    EXPECT_FALSE(Covered());
+    // The early taps are not kept for later either.
+    ASSERT_TRUE(StepUntil([this] { return Title()->interactable(); }, 10.0)) << Errors();
+    Seconds(2.0);
+    EXPECT_TRUE(Title()->interactable());
+    EXPECT_EQ(CountOf(App()->bootSteps(), "NextChapterStart"), 0);
+    EXPECT_FALSE(Covered());
+}
+
+TEST_F(BootTest, SecondTapDuringTheFadeOutDoesNothing) {
+    ASSERT_TRUE(BootToTitle()) << Errors();
+    TapTitle();
+    EXPECT_FALSE(Title()->interactable());
+    Seconds(0.5);
+    ASSERT_TRUE(Covered());
+    TapTitle();
+    Seconds(0.2);
+    TapTitle();
+    ASSERT_TRUE(StepUntil([this] { return InGame(); }, 10.0)) << Errors();
+    Seconds(0.5);
+    EXPECT_EQ(CountOf(App()->bootSteps(), "NextChapterStart"), 1);
+    EXPECT_EQ(CountOf(App()->bootSteps(), "Scene.InitChatUI"), 1);
+    EXPECT_EQ(Plays(*audio, std::string(Define::INTRO_CLICK_EFM)), 1);
+}
+
+TEST_F(BootTest, TitleToGame) {
+    ASSERT_TRUE(BootToTitle()) << Errors();
+    auto* library = orin::audio::SoundLibrary::Find();
+    TapTitle();
+    EXPECT_FALSE(library->CurrentMusic().has_value()) << "the title music fades out on the tap";
+
+    // The screen covers for a second before the atlases and the chapter load.
+    Seconds(0.9);
+    EXPECT_TRUE(Covered());
+    EXPECT_EQ(CountOf(App()->bootSteps(), "NextChapterStart"), 0);
+    ASSERT_TRUE(StepUntil([this] { return InGame(); }, 10.0)) << Errors();
+
+    const std::vector<std::string>& steps = App()->bootSteps();
+    const auto from = std::find(steps.begin(), steps.end(), "NextChapterStart");
+    ASSERT_NE(from, steps.end());
+    EXPECT_THAT(std::vector<std::string>(from, steps.end()),
+                ElementsAre("NextChapterStart", "SpriteAtlas.Loaded", "DoChapterLoad", "ChapterLoaded",
+                            "Scene.InitChatUI", "Scene.EndMoveTitleSceneToGameScene"));
+    EXPECT_TRUE(App()->spriteAtlas().isLoaded());
+    EXPECT_EQ(App()->spriteAtlas().atlas().size(), SpriteAtlas::AtlasNameList.size());
+    EXPECT_FALSE(App()->titleBgm->activeSelf());
+    EXPECT_TRUE(Table::Get().ChatData.ContainsKey(10000100));
+    EXPECT_FALSE(Table::Get().ChatData.ContainsKey(20000100));
+
+    // The chat runs on the first node and puts its lines in the log.
+    ChatUIComponent* chat = Chat();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->IsRunningOn());
+    EXPECT_EQ(Game()->currentSelectedTabUI(), TabUIType::Chat);
+    ASSERT_TRUE(StepUntil([chat] { return !chat->m_SaveChatDataList.empty(); }, 5.0));
+    EXPECT_EQ(chat->m_SaveChatDataList.front().id, 10000100);
+    // The first node sets the room background and the urban music.
+    EXPECT_EQ(DataManager::BackGroundImg(), "bg_room");
+}
+
+TEST_F(BootTest, CrossPromotionCheckHidesTheChatOnlyWhenNotClosedToday) {
+    BootOptions options;
+    options.noticeClosedToday = false;
+    LoadScene(options);
+    int today = 12;
+    OpitonSettingWithPlaying::Get().SetTodaySource([&today] { return today; });
+    ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
+    TapTitle();
+    ASSERT_TRUE(StepUntil([this] { return InGame(); }, 10.0)) << Errors();
+    // The very first check marks the notice closed for today.
+    EXPECT_TRUE(Chat()->IsRunningOn());
+
+    // The next day the fade-in of the next chapter load hides the chat for the notice.
+    today = 13;
+    App()->ResetChatDataPoc(20000100);
+    ASSERT_TRUE(StepUntil([this] { return CountOf(App()->bootSteps(), "ChapterLoaded") == 2 && InGame(); }, 10.0))
+        << Errors();
+    Frames(2);
+    EXPECT_FALSE(Chat()->IsRunningOn());
 }
 
 }  // namespace
