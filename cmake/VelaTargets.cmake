@@ -2,6 +2,13 @@
 # warning set, one for libraries, one for test binaries.
 
 set(VELA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wpedantic)
+# GCC 12 at -O2/-O3 reports -Wrestrict inside libstdc++'s own string code
+# (a known false positive of that release, GCC bug 105329); with -Werror it
+# stops release builds on correct std::string concatenations.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VELA_WARNINGS -Wno-restrict)
+endif()
 
 function(vela_target_settings target)
   target_compile_features(${target} PUBLIC cxx_std_20)
