@@ -193,6 +193,14 @@ TEST_F(PopoversTest, AFocusLineSizesItsPictureAndBubble) {
     EXPECT_FLOAT_EQ(SizeOf(text.rectTransform()).x, focus->textMaxWidth);
     EXPECT_GE(SizeOf(text.rectTransform()).y, 2.0f * LineHeight(text));
     EXPECT_EQ(SizeOf(focus->chatBackground.Get()), SizeOf(text.rectTransform()) + focus->textPadding);
+
+    // A line missing from the table shows the registry's text for it, in both text overlays.
+    focus->Activate(90001020, false);
+    EXPECT_EQ(text.text(), "id:90001020 / Not Contain in Table.ChatLanguage!!");
+    MonologPopoverUIComponent* monolog = Overlay("MonologPopover", chat->monologPopoverUIComponent);
+    ASSERT_NE(monolog, nullptr);
+    monolog->Activate(90001020);
+    EXPECT_EQ(monolog->text->text(), "id:90001020 / Not Contain in Table.ChatLanguage!!");
     EXPECT_THAT(errors, IsEmpty());
 }
 
