@@ -1,11 +1,10 @@
 // The story player walking a chapter of 5,000 dialogue nodes headless with
 // the real chat tab, cells and fonts:
 //
-//  - ChatFrame/100 and ChatFrame/5000: the cost of one frame while lines
-//    arrive at the maximum chat speed, with a log of about 100 rows and of
-//    about 5,000 rows before it (restored as the game screen restores a
-//    saved log). The goal is at most 1.2 times between them; the ratio is
-//    printed as a counter of the second.
+//  - ChatFrame: the cost of one frame while lines arrive at the maximum
+//    chat speed, with a log of about 100 rows and of about 5,000 rows
+//    (restored as the game screen restores a saved log, then played on).
+//    The goal is at most 1.2 times between them ("ratio").
 //  - ChatWalkNodesPerSecond: the whole chapter walked with every wait
 //    skipped (delays of 0), as nodes per second of wall clock.
 
@@ -13,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -65,7 +65,7 @@ std::string ChapterCsv(float delay) {
 
 std::string LinesCsv() {
     static const char* const kLines[] = {"Yes.", "The ferry is late again tonight.",
-                                         "I waited at the pier until the lamps went out one by one, and then I "
+                                         "I waited at the pier until the lamps went out one by one and then I "
                                          "walked home along the sea wall."};
     std::string csv = "num,content,kor,eng,cnt,jpn,tha,esp,rus,ger,fre,tur,prt,idn,vnm,cns\n";
     for (int i = 0; i < kNodes; ++i) {
@@ -129,13 +129,29 @@ public:
     }
     ~ChatBench() { std::filesystem::remove_all(m_folder); }
 
-    // The log of the first `rows` nodes as the game screen restores a saved
-    // one, laid out at the bottom; the walk then starts at the node after.
+    // A log of `rows` rows (the first nodes with their name rows) as the
+    // game screen restores a saved one, with the heights its cells measured,
+    // laid out at the bottom; the walk then starts at the node after.
     void RestoreAndStart(int rows) {
-        for (int i = 0; i < rows; ++i) chat->AddSaveChatDataList(SavedChatData(NodeId(i), false));
+        world.MakeCurrent();
+        chat->StopAllCoroutines();
+        if (m_saved.empty()) {
+            chat->m_SaveChatDataList.clear();
+            int node = 0;
+            while (static_cast<int>(chat->m_SaveChatDataList.size()) < rows) {
+                if (chat->CheckNameCellIsRequired(NodeId(node))) {
+                    chat->AddSaveChatDataList(SavedChatData(NodeId(node), true));
+                }
+                chat->AddSaveChatDataList(SavedChatData(NodeId(node), false));
+                ++node;
+            }
+            chat->ResizeScrollRect(false);  // every row built once and measured
+            m_saved = chat->m_SaveChatDataList;
+            m_next = NodeId(node);
+        }
+        chat->m_SaveChatDataList = m_saved;
         chat->ResizeScrollRect(true);
-        for (int i = 0; i < 3; ++i) chat->ResizeScrollRect(true);  // heights measured while laid out
-        DataManager::Id(NodeId(rows));
+        DataManager::Id(m_next);
         chat->StartCoroutine(chat->ProcessChatData(false));
     }
 
@@ -146,37 +162,46 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    std::vector<SavedChatData> m_saved;
+    int m_next = 0;
 };
 
-double g_frameAt100 = 0.0;
+// Frames are timed one by one, in windows that alternate between a log of
+// about 100 rows and one of about 5,000, so that the load of the machine
+// weighs on both alike. Each window starts from the restored log, so the row
+// count stays within about 80 of its size.
+constexpr int kWindow = 600;
+constexpr int kWindows = 10;
 
 void ChatFrame(benchmark::State& state) {
-    const int rows = static_cast<int>(state.range(0));
-    ChatBench bench(1.0f);
-    bench.RestoreAndStart(rows);
-    for (int i = 0; i < 120; ++i) bench.Step();  // past the first layout
-    const std::size_t before = bench.chat->m_SaveChatDataList.size();
-    double seconds = 0.0;
-    std::int64_t frames = 0;
+    ChatBench small(1.0f);
+    ChatBench large(1.0f);
+    double seconds[2] = {0.0, 0.0};
+    std::int64_t frames[2] = {0, 0};
+    std::size_t added = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        bench.Step();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
+        for (int w = 0; w < 2 * kWindows; ++w) {
+            ChatBench& bench = w % 2 == 0 ? small : large;
+            const int rows = w % 2 == 0 ? 100 : 5000;
+            bench.RestoreAndStart(rows);
+            for (int i = 0; i < 30; ++i) bench.Step();  // past the first node's layout
+            for (int i = 0; i < kWindow; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                bench.Step();
+                seconds[w % 2] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                ++frames[w % 2];
+            }
+            added += bench.chat->m_SaveChatDataList.size();
+        }
     }
-    const double perFrame = seconds / static_cast<double>(frames);
-    state.counters["rows"] = static_cast<double>(bench.chat->m_SaveChatDataList.size());
-    state.counters["rows_added"] = static_cast<double>(bench.chat->m_SaveChatDataList.size() - before);
-    state.counters["us_per_frame"] = perFrame * 1e6;
-    if (rows == 100) {
-        g_frameAt100 = perFrame;
-    } else if (g_frameAt100 > 0.0) {
-        state.counters["ratio_to_100"] = perFrame / g_frameAt100;
-    }
+    const double at100 = seconds[0] / static_cast<double>(frames[0]);
+    const double at5000 = seconds[1] / static_cast<double>(frames[1]);
+    state.counters["us_per_frame_100"] = at100 * 1e6;
+    state.counters["us_per_frame_5000"] = at5000 * 1e6;
+    state.counters["ratio"] = at5000 / at100;
+    state.counters["rows_end_of_windows"] = static_cast<double>(added) / (2.0 * kWindows);
 }
-// A fixed number of frames, so both runs add the same rows (about one node
-// every ten frames at the maximum speed).
-BENCHMARK(ChatFrame)->Arg(100)->Arg(5000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChatFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void ChatWalkNodesPerSecond(benchmark::State& state) {
     std::int64_t nodes = 0;
@@ -186,7 +211,9 @@ void ChatWalkNodesPerSecond(benchmark::State& state) {
         auto bench = std::make_unique<ChatBench>(0.0f);
         bench->RestoreAndStart(0);
         state.ResumeTiming();
-        while (DataManager::Id() != NodeId(kNodes - 1) || bench->chat->m_SaveChatDataList.size() < kNodes) {
+        const std::vector<SavedChatData>& log = bench->chat->m_SaveChatDataList;
+        // Until the last node's row is in the log (with a bound, should the walk stop early).
+        for (int cap = 0; (log.empty() || log.back().id != NodeId(kNodes - 1)) && cap < 20 * kNodes; ++cap) {
             bench->Step();
             ++frames;
         }
