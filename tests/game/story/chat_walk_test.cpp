@@ -13,8 +13,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/sound_library.h"
 #include "game/content/content_records.h"
 #include "game/localisation/string_table.h"
+#include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
 #include "game/story/chat_ui_component.h"
 #include "game/util/random_source.h"
@@ -345,6 +348,12 @@ TEST_F(ChatWalk, RandomNextIdsAreEquallyLikely) {
 // --- Outcomes -------------------------------------------------------------------
 
 TEST_F(ChatWalk, OutcomesPrepareTheProgressStoreBeforeTheirScreens) {
+    orin::audio::SoundLibrary& library = orin::audio::SoundLibrary::Install(
+        world, std::make_unique<orin::audio::NullAudioBackend>(orin::audio::SoundLibrary::kMusicChannels + 4),
+        SourceDir() + "/assets/resources");
+    bool soundLoaded = false;
+    SoundManager::Init([&] { soundLoaded = true; });
+    ASSERT_GE(StepUntil([&] { return soundLoaded; }, 30), 0);
     struct Case {
         const char* what;
         int node;
@@ -368,6 +377,7 @@ TEST_F(ChatWalk, OutcomesPrepareTheProgressStoreBeforeTheirScreens) {
         DataManager::SetCharacterUnLock(1);
         DataManager::SetCharacterStat(1, 40);
         DataManager::SetBackgroundMusicHistory("bgm_island");
+        SoundManager::Music_Play("bgm_island");
         const int clears = DataManager::ClearCount();
         bool achievementAtCall = true;
         DataManager::Id(40000100);
@@ -386,6 +396,11 @@ TEST_F(ChatWalk, OutcomesPrepareTheProgressStoreBeforeTheirScreens) {
         EXPECT_EQ(call.type, c.type);
         EXPECT_EQ(call.storyId, c.resetId ? c.resetId : c.node) << "the screen sees the reset node";
         EXPECT_EQ(DataManager::GetBackgroundMusicHistory(), "");
+        if (c.call == "Dream2") {
+            EXPECT_TRUE(library.CurrentMusic().has_value()) << "the music goes on through the interlude";
+        } else {
+            EXPECT_FALSE(library.CurrentMusic().has_value()) << "the music fades out";
+        }
 
         // What was saved: the position reads back from the file.
         DataManager::Id(1);
