@@ -25,6 +25,7 @@
 #include "game/progress/data_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/progress/option_setting.h"
+#include "game/services/notification_utility.h"
 #include "game/story/dream2_ui_component.h"
 #include "game/story/end_ui_component.h"
 #include "game/story/game_ui_component.h"
@@ -110,6 +111,15 @@ void AppMain::Start() {
     Record("DataManager.InitLanguageSetting");
     DataManager::InitPlayerData();
     Record("DataManager.InitPlayerData");
+    if (NotificationUtility* banner = NotificationUtility::Ins()) {
+        orin::Ref<AppMain> self(this);
+        banner->getSprite = [self](std::string_view rawName) -> orin::SpriteRef {
+            AppMain* app = self.Get();
+            return app ? app->GetSprite(rawName) : nullptr;
+        };
+        banner->Initialize();
+    }
+    Record("NotificationUtility.Initialize");
     StartCoroutine(InitAudioController());
 }
 

@@ -12,6 +12,8 @@
 #include "game/core/resource_manager.h"
 #include "game/core/root_ui_component.h"
 #include "game/core/sand_glass.h"
+#include "game/core/template_children.h"
+#include "game/services/notification_utility.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
 #include "game/story/outcome_components.h"
@@ -27,6 +29,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterChatCellComponents(registry);
     RegisterStoryComponents(registry);
     RegisterOutcomeComponents(registry);
+    NotificationUtility::Register(registry);
     registry.Register<AppMain>("AppMain");
     registry.Register<RootUIComponent>("RootUIComponent");
     registry.Register<LoadingUIComponent>("LoadingUIComponent");
@@ -39,6 +42,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     registry.Register<PrefabManager>("PrefabManager");
     registry.Register<ResourceManager>("ResourceManager");
     registry.Register<TransitionComponent>("TransitionComponent");
+    registry.Register<TemplateChildren>("TemplateChildren");
 }
 
 }  // namespace vela

@@ -1,9 +1,9 @@
 #pragma once
 // Registers every component type the game's templates name: the toolkit's,
-// the UI kit's, the story player's and its cells', and the boot's own (the
-// application object, the root UI, the title screen and its pieces, the
-// managers, the plain panels and tabs of the game screen). Called once per
-// world before the main scene is loaded.
+// the UI kit's, the story player's with its cells and outcome screens, the
+// notice banner's, and the boot's own (the application object, the root UI,
+// the title screen and its pieces, the managers, the plain panels and tabs of
+// the game screen). Called once per world before the main scene is loaded.
 
 namespace orin {
 class ComponentRegistry;

@@ -18,6 +18,7 @@
 #include "game/localisation/string_table.h"
 #include "game/media/sound_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
+#include "game/services/notification_utility.h"
 #include "game/core/app_configuration.h"
 
 namespace vela::boot_test {
@@ -86,7 +87,8 @@ TEST_F(BootTest, StepsRunOnceInTheirOrder) {
     ASSERT_TRUE(BootToTitle()) << Errors();
     EXPECT_THAT(App()->bootSteps(),
                 ElementsAre("Core.Init", "MainCanvas", "DataManager.InitDefaultSaveFileSetting",
-                            "DataManager.InitLanguageSetting", "DataManager.InitPlayerData", "SoundManager.Init",
+                            "DataManager.InitLanguageSetting", "DataManager.InitPlayerData",
+                            "NotificationUtility.Initialize", "SoundManager.Init",
                             "AudioControllerLoaded", "Scene.Init", "RootUIComponent.Init", "FontManager.ChangeAllFonts",
                             "DataBaseManager.Init", "DataBaseManager.CommDBLoad", "CommonTablesLoaded", "Setting.Init",
                             "OptionSetting.Init", "OpitonSettingWithPlaying.Init", "PrefabManager.Load",
@@ -100,6 +102,12 @@ TEST_F(BootTest, StepsRunOnceInTheirOrder) {
     EXPECT_FALSE(App()->spriteAtlas().isLoaded()) << "the atlases belong to the first entry into the game";
     EXPECT_FALSE(Table::Get().Language.Empty());
     EXPECT_TRUE(Table::Get().ChatData.Empty()) << "the chapter is loaded on the tap";
+    NotificationUtility* banner = NotificationUtility::Ins();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->gameObject()->parent()->CompareTag(AppMain::TagSubCanvas)) << "drawn over the game screen";
+    EXPECT_NE(world.FindWithTag(AppMain::TagPopUpRoot), nullptr);
+    EXPECT_NE(world.FindWithTag(AppMain::TagObjectPool), nullptr);
+    EXPECT_EQ(world.FindWithTag(AppMain::TagMainCanvas)->GetComponent<RootUIComponent>(), App()->rootUIComponent());
     EXPECT_EQ(DisplaySettings::Get().targetFrameRate, 60);
     EXPECT_EQ(DisplaySettings::Get().orientation, ScreenOrientation::Portrait);
     EXPECT_EQ(DisplaySettings::Get().sleepTimeout, DisplaySettings::kNeverSleep);
@@ -186,6 +194,11 @@ TEST_F(BootTest, TitleToGame) {
     EXPECT_EQ(chat->m_SaveChatDataList.front().id, 10000100);
     // The first node sets the room background and the urban music.
     EXPECT_EQ(DataManager::BackGroundImg(), "bg_room");
+    EXPECT_EQ(Game()->m_ticketCountText->text(), std::to_string(DataManager::GetTicketAmount()));
+    // The game-wide sprite lookup: the eight atlases, then the UI atlas.
+    EXPECT_NE(App()->GetSprite("Thumbnail/default"), nullptr);
+    EXPECT_NE(App()->GetSprite("Anything/ui_panel"), nullptr);
+    EXPECT_EQ(App()->GetSprite("Thumbnail/nothing_called_so"), nullptr);
 }
 
 TEST_F(BootTest, CrossPromotionCheckHidesTheChatOnlyWhenNotClosedToday) {
