@@ -208,6 +208,9 @@ void AppMain::NextChapterStart() {
 
 void AppMain::DoChapterLoad() {
     Record("DoChapterLoad");
+    // The walk of the chapter on screen must not go on while its tables are
+    // emptied and another chapter comes in.
+    if (GameUIComponent* game = m_sceneManager->gameScene()) game->StopChat();
     const int chapter = DataManager::Chapter();
     DataBaseManager* database = DataBaseManager::Ins();
     // The generated test chapter lives only in the tables: clearing them
@@ -275,7 +278,6 @@ void AppMain::ResetChatDataPoc(int id) {
         }
         DataManager::Id(id);
     }
-    if (GameUIComponent* game = m_sceneManager->gameScene()) game->StopChat();
     m_fallbacks = 0;
     DoChapterLoad();
 }

@@ -42,13 +42,15 @@ void Scene::Init() {
     _rootUIComponent = canvas->GetComponent<RootUIComponent>();
 }
 
-void Scene::BlockGameScreen() const {
+void Scene::BlockGameScreen(bool stopWalk) const {
     GameUIComponent* game = _gameScene.Get();
-    if (game && game->gameObject()->activeInHierarchy()) game->SetInteractable(false);
+    if (!game || !game->gameObject()->activeInHierarchy()) return;
+    game->SetInteractable(false);
+    if (stopWalk) game->StopChat();
 }
 
 void Scene::BeginMoveTitleSceneToGameScene() {
-    BlockGameScreen();
+    BlockGameScreen(true);
     TransitionComponent::Get().FadeOut(TRANSITION_PRESET, FADE_TIME, [owner = m_owner] {
         if (AppMain* app = owner.Get()) app->NextChapterStart();
     });
@@ -65,7 +67,7 @@ void Scene::EndMoveTitleSceneToGameScene() {
 }
 
 void Scene::MoveToTitleScene() {
-    BlockGameScreen();
+    BlockGameScreen(true);
     TransitionComponent::Get().FadeOut(TRANSITION_PRESET, FADE_TIME, OnScene(m_owner, [](Scene& scene) {
         FontManager::Get().ChangeAllFonts();
         if (GameUIComponent* game = scene.gameScene()) {
@@ -81,7 +83,8 @@ void Scene::MoveToTitleScene() {
 }
 
 void Scene::MoveToDeathScene(int value) {
-    BlockGameScreen();
+    // The death command that asks for the move is the walk's last step.
+    BlockGameScreen(false);
     TransitionComponent::Get().FadeOut(TRANSITION_PRESET, FADE_TIME, OnScene(m_owner, [value](Scene& scene) {
         GameUIComponent* game = scene.gameScene();
         GameUIComponent::IDeathScreen* death = game ? game->deathUIComponent.Get() : nullptr;
@@ -94,7 +97,7 @@ void Scene::MoveToDeathScene(int value) {
 }
 
 void Scene::MoveDeathToGameScene() {
-    BlockGameScreen();
+    BlockGameScreen(false);
     TransitionComponent::Get().FadeOut(TRANSITION_PRESET, FADE_TIME, OnScene(m_owner, [](Scene& scene) {
         // A death whose reset node lies in another chapter needs that
         // chapter's tables first; the chapter load ends uncovered itself.

@@ -47,8 +47,10 @@ public:
     RootUIComponent* rootUIComponent() const { return _rootUIComponent.Get(); }
 
 private:
-    // Taps and tab switches of a shown game screen stop for the move.
-    void BlockGameScreen() const;
+    // Taps and tab switches of a shown game screen stop for the move; with
+    // `stopWalk` the story stops too, so it cannot move the progress that the
+    // move starts from (a cloud load, a language change).
+    void BlockGameScreen(bool stopWalk) const;
 
     orin::Ref<AppMain> m_owner;
     orin::Ref<LoadingUIComponent> _titleScene;

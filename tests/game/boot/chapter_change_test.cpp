@@ -71,6 +71,24 @@ TEST_F(ChapterTest, ThroughANodeAndThroughResetChatDataPoc) {
     EXPECT_EQ(Chat()->m_SaveChatDataList.front().id, 20000100);
 }
 
+TEST_F(ChapterTest, MoveAfterACloudLoadRestartsOnTheLoadedProgress) {
+    ASSERT_TRUE(BootToGame()) << Errors();
+    Seconds(1.0);
+    // What the settings screen does once the game data came from the server:
+    // the store is reloaded from its file, then the move from the title.
+    DataManager::Id(20000100);
+    DataManager::SaveGameDataToAutoSavedGameData();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    const int loads = ChapterLoads();
+    App()->SceneManager().BeginMoveTitleSceneToGameScene();
+    EXPECT_FALSE(Game()->interactable());
+    ASSERT_TRUE(NextChapterShown(loads)) << Errors();
+    Seconds(2.0);
+    EXPECT_EQ(DataManager::Chapter(), 2);
+    EXPECT_TRUE(LogOnlyOfChapter(2));
+    EXPECT_FALSE(HasError("Table.ChatData")) << Errors();
+}
+
 TEST_F(ChapterTest, ChapterWithoutTablesIsReportedAndDropped) {
     ASSERT_TRUE(BootToGame()) << Errors();
     const int loads = ChapterLoads();
