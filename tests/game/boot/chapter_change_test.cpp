@@ -165,7 +165,10 @@ TEST_P(StoredPositionTest, FallsBackWhenTheTablesDoNotHaveIt) {
 INSTANTIATE_TEST_SUITE_P(Positions, StoredPositionTest,
                          ::testing::Values(StoredPosition{170000100, 10000100},  // no tables for the chapter at all
                                            StoredPosition{50000100, 10000100},   // its files are not installed
-                                           StoredPosition{40009999, 40000100}));  // a node its chapter lacks
+                                           StoredPosition{40009999, 40000100}),  // a node its chapter lacks
+                         [](const ::testing::TestParamInfo<StoredPosition>& p) {
+                             return "Stored" + std::to_string(p.param.stored);
+                         });
 
 TEST_F(ChapterTest, ReturnToTitleAfterALanguageChangeShowsTheNewLanguage) {
     ASSERT_TRUE(BootToGame()) << Errors();
