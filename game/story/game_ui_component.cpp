@@ -430,16 +430,14 @@ void GameUIComponent::OnEscClick() {
 
 // --- Leaving the application -------------------------------------------------------
 
-void GameUIComponent::SaveOnLeaving() {
-    if (!DataManager::enableSaveGameData() || !gameObject()->activeInHierarchy()) return;
+bool GameUIComponent::SaveOnLeaving() {
+    if (!DataManager::enableSaveGameData() || !gameObject()->activeInHierarchy()) return false;
     DataManager::TryToSaveUserGameData();
+    return true;
 }
 
 void GameUIComponent::OnApplicationFocus(bool hasFocus) {
-    if (hasFocus) return;
-    if (!DataManager::enableSaveGameData() || !gameObject()->activeInHierarchy()) return;
-    SaveOnLeaving();
-    OnPauseBtnClick();
+    if (!hasFocus && SaveOnLeaving()) OnPauseBtnClick();
 }
 
 void GameUIComponent::OnApplicationQuit() { SaveOnLeaving(); }

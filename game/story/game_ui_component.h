@@ -174,7 +174,9 @@ private:
 
     void BuildFromPrefabs();
     void LinkStoryHost();
-    void SaveOnLeaving();
+    // Saves the progress and the chat log when saving is on and the screen
+    // is shown; answers whether it did.
+    bool SaveOnLeaving();
     void SetTitle(TabUIType type);
     // The panels in the order Initialize initialises them.
     std::array<IPanel*, 12> PanelsInInitializeOrder() const;

@@ -15,7 +15,12 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/sprite_atlas.h"
+#include "game/core/app_main.h"
+#include "game/core/core.h"
 #include "game/core/game_components.h"
+#include "game/core/root_ui_component.h"
+#include "game/localisation/string_table.h"
+#include "game/progress/option_setting.h"
 #include "game/core/prefab_manager.h"
 #include "game/core/prefabs.h"
 #include "game/core/sprite_atlas.h"
@@ -213,6 +218,36 @@ TEST_F(ResourcesTest, PrefabsBuildsATemplateOncePerPath) {
 
     EXPECT_EQ(prefabs.GetPrefabObject("Prefabs/Nothing/Here", true), nullptr);
     EXPECT_TRUE(HasError("Prefabs/Nothing/Here"));
+}
+
+TEST_F(ResourcesTest, RootUIMissingFromTheSceneIsReported) {
+    EXPECT_EQ(RootUIComponent::Get(), nullptr);
+    EXPECT_TRUE(HasError("Cannot find RootUIComponent from the scene."));
+
+    // A root without screens registers nothing and answers nothing.
+    orin::GameObject* canvas = world.CreateObject("MainCanvas");
+    canvas->SetTag(std::string(AppMain::TagMainCanvas));
+    auto* root = canvas->AddComponent<RootUIComponent>();
+    root->Init();
+    EXPECT_EQ(RootUIComponent::Get(), root);
+    EXPECT_EQ(root->GetGameUIComponent(), nullptr);
+    EXPECT_EQ(root->GetLoadingUIComponent(), nullptr);
+    EXPECT_TRUE(root->subCanvases.empty());
+}
+
+TEST_F(ResourcesTest, CoreSystemIsOnePerWorldOverTheWorldsServices) {
+    CoreSystem& core = Core::System();
+    Core::Init();
+    EXPECT_EQ(&Core::System(), &core);
+    EXPECT_EQ(&core.OptionSetting, &OptionSetting::Get());
+    EXPECT_EQ(&core.StringTable, &StringTable::Get());
+    {
+        orin::World other;
+        other.MakeCurrent();
+        EXPECT_NE(&Core::System(), &core) << "a fresh world starts its own";
+    }
+    world.MakeCurrent();
+    EXPECT_EQ(&Core::System(), &core);
 }
 
 }  // namespace
