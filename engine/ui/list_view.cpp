@@ -118,10 +118,11 @@ void ListView::ReloadData(float scrollPositionFactor) {
     const int n = d ? std::max(0, d->GetNumberOfCells(*this)) : 0;
     m_sizes.resize(static_cast<std::size_t>(n));
     m_offsets.resize(static_cast<std::size_t>(n) + 1);
+    const bool bulk = n > 0 && d->GetCellViewSizes(*this, std::span<float>(m_sizes));
     double offset = m_paddingTop;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const float size = d->GetCellViewSize(*this, i);
+        const float size = bulk ? m_sizes[k] : d->GetCellViewSize(*this, i);
         m_sizes[k] = std::isfinite(size) ? std::max(0.0f, size) : 0.0f;
         m_offsets[k] = offset;
         offset += m_sizes[k];

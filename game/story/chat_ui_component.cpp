@@ -743,6 +743,12 @@ float ChatUIComponent::GetCellViewSize(orin::ui::ListView&, int dataIndex) {
     return m_SaveChatDataList[static_cast<std::size_t>(dataIndex)].height;
 }
 
+bool ChatUIComponent::GetCellViewSizes(orin::ui::ListView&, std::span<float> sizes) {
+    if (sizes.size() != m_SaveChatDataList.size()) return false;
+    for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = m_SaveChatDataList[i].height;
+    return true;
+}
+
 orin::ui::ListCellView* ChatUIComponent::GetCellView(orin::ui::ListView& view, int dataIndex, int) {
     if (dataIndex < 0 || dataIndex >= static_cast<int>(m_SaveChatDataList.size())) return nullptr;
     SavedChatData& entry = m_SaveChatDataList[static_cast<std::size_t>(dataIndex)];

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,7 @@ public:
     // --- List view delegate.
     int GetNumberOfCells(orin::ui::ListView& view) override;
     float GetCellViewSize(orin::ui::ListView& view, int dataIndex) override;
+    bool GetCellViewSizes(orin::ui::ListView& view, std::span<float> sizes) override;
     orin::ui::ListCellView* GetCellView(orin::ui::ListView& view, int dataIndex, int cellIndex) override;
     void OnCellViewVisibilityChanged(orin::ui::ListCellView& view);
     void OnscrollerScrolled(orin::ui::ListView& view, orin::Vec2 normalized, float position);
