@@ -30,6 +30,7 @@ BootOptions SampleGame() {
 
 TEST_F(BootTest, TabSwitchSlidesByDirectionAndPausesTheChatAtTheEnd) {
     ASSERT_TRUE(BootToGame(SampleGame())) << Errors();
+    EXPECT_TRUE(errors.empty()) << "the sample game boots clean:\n" << Errors();
     GameUIComponent* game = Game();
     ChatUIComponent* chat = Chat();
     ASSERT_TRUE(chat->IsRunningOn());
