@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/report.h"
@@ -104,6 +106,22 @@ float ListView::GetRowSize(int dataIndex) const {
 
 // ---- layout -------------------------------------------------------------------
 
+namespace {
+
+// The first index where two size lists differ (or the shorter one's length),
+// a block of rows at a time with memcmp. A size that compares equal but
+// differs in its bytes (0 and -0) only counts as a change, which is safe.
+std::size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    constexpr std::size_t kBlock = 256;
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + kBlock <= common && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(float)) == 0) i += kBlock;
+    while (i < common && std::memcmp(a.data() + i, b.data() + i, sizeof(float)) == 0) ++i;
+    return i;
+}
+
+}  // namespace
+
 void ListView::ReloadData(float scrollPositionFactor) {
     if (!m_scrollRect) EnsureScrollRect();
     // Every view goes back first: a reload may change any row.
@@ -116,19 +134,36 @@ void ListView::ReloadData(float scrollPositionFactor) {
 
     IListViewDelegate* d = delegate();
     const int n = d ? std::max(0, d->GetNumberOfCells(*this)) : 0;
-    m_sizes.resize(static_cast<std::size_t>(n));
-    m_offsets.resize(static_cast<std::size_t>(n) + 1);
-    const bool bulk = n > 0 && d->GetCellViewSizes(*this, std::span<float>(m_sizes));
-    double offset = m_paddingTop;
-    for (int i = 0; i < n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const float size = bulk ? m_sizes[k] : d->GetCellViewSize(*this, i);
-        m_sizes[k] = std::isfinite(size) ? std::max(0.0f, size) : 0.0f;
+    // The sizes are asked into a scratch array and compared with the last
+    // layout's: rows up to the first change keep their offsets, so a long
+    // list that only grew at the end (the chat) re-adds just its new rows.
+    const auto count = static_cast<std::size_t>(n);
+    m_freshSizes.resize(count);
+    if (n == 0 || !d->GetCellViewSizes(*this, std::span<float>(m_freshSizes))) {
+        for (std::size_t k = 0; k < count; ++k) m_freshSizes[k] = d->GetCellViewSize(*this, static_cast<int>(k));
+    }
+    // No NaN, infinite or negative sizes (written without branches, so a
+    // long list is checked at vector speed).
+    for (float& size : m_freshSizes) size = size >= 0.0f && size <= std::numeric_limits<float>::max() ? size : 0.0f;
+    const std::size_t previous = m_sizes.size();
+    std::size_t start = 0;
+    if (previous > 0 && m_laidOutPaddingTop == m_paddingTop && m_laidOutSpacing == m_spacing) {
+        // Offsets up to the first changed row hold; the end is always redone,
+        // as it has no spacing after the last row, whichever that now is.
+        start = std::min(FirstDifference(m_sizes, m_freshSizes), previous - 1);
+        if (count > 0) start = std::min(start, count - 1);
+    }
+    m_sizes.swap(m_freshSizes);
+    m_offsets.resize(count + 1);
+    m_laidOutPaddingTop = m_paddingTop;
+    m_laidOutSpacing = m_spacing;
+    double offset = start > 0 ? m_offsets[start] : m_paddingTop;
+    for (std::size_t k = start; k < count; ++k) {
         m_offsets[k] = offset;
         offset += m_sizes[k];
-        if (i + 1 < n) offset += m_spacing;
+        if (k + 1 < count) offset += m_spacing;
     }
-    m_offsets[static_cast<std::size_t>(n)] = offset;
+    m_offsets[count] = offset;
     m_contentSize = static_cast<float>(offset + m_paddingBottom);
     if (RectTransform* c = content()) {
         c->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});

@@ -137,6 +137,9 @@ private:
 
     std::vector<float> m_sizes;
     std::vector<double> m_offsets;  // n + 1: the top of each row, then the end of the last
+    std::vector<float> m_freshSizes;  // a reload's sizes before they replace m_sizes
+    float m_laidOutPaddingTop = 0.0f;  // the padding and spacing m_offsets were built with
+    float m_laidOutSpacing = 0.0f;
     float m_contentSize = 0.0f;
     float m_lastViewport = -1.0f;
 

@@ -177,6 +177,46 @@ TEST_F(ListViewTest, SizesMeasuredWhileBuildingAreLaidOutByTheNextReload) {
     EXPECT_FLOAT_EQ(list->contentSize(), 3250);
 }
 
+TEST_F(ListViewTest, EachReloadLaysOutRowsAsIfFromScratch) {
+    // A reload keeps the offsets of rows before the first change; after
+    // every step of these edits each offset and the content size must be
+    // what a fresh layout of the same rows gives.
+    struct Step {
+        const char* what;
+        std::vector<float> sizes;
+        float paddingTop;
+        float spacing;
+    };
+    const std::vector<Step> steps = {
+        {"first rows", {100, 50, 80}, 10, 5},
+        {"rows added at the end", {100, 50, 80, 60, 40}, 10, 5},
+        {"the last row measured", {100, 50, 80, 60, 90}, 10, 5},
+        {"a middle row grows", {100, 200, 80, 60, 90}, 10, 5},
+        {"rows removed from the end", {100, 200}, 10, 5},
+        {"one row left", {100}, 10, 5},
+        {"rows again", {100, 30, 30}, 10, 5},
+        {"padding changed", {100, 30, 30}, 25, 5},
+        {"spacing changed", {100, 30, 30}, 25, 0},
+        {"the first row changed", {10, 30, 30}, 25, 0},
+        {"no rows", {}, 25, 0},
+        {"rows after none", {70, 70}, 25, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        rows.sizes = step.sizes;
+        list->SetPaddingTop(step.paddingTop);
+        list->SetSpacing(step.spacing);
+        list->ReloadData(0);
+        ASSERT_EQ(list->NumberOfCells(), static_cast<int>(step.sizes.size()));
+        double y = step.paddingTop;
+        for (std::size_t i = 0; i < step.sizes.size(); ++i) {
+            EXPECT_DOUBLE_EQ(list->GetRowOffset(static_cast<int>(i)), y) << "row " << i;
+            y += step.sizes[i] + (i + 1 < step.sizes.size() ? step.spacing : 0.0f);
+        }
+        EXPECT_FLOAT_EQ(list->contentSize(), static_cast<float>(y + list->paddingBottom()));
+    }
+}
+
 TEST_F(ListViewTest, ViewsAreRecycledPerTemplateAndNeverMoreThanTheVisibleRowsPlusTwo) {
     for (int i = 0; i < 500; ++i) rows.sizes.push_back(i % 3 == 0 ? 220.0f : 90.0f);
     list->ReloadData(0);
