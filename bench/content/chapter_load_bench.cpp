@@ -8,10 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/net/data_folder_reader.h"
 #include "game/content/binary_writer.h"
 #include "game/content/data_base_manager.h"
 #include "game/content/table.h"
@@ -98,22 +96,13 @@ struct ChapterFiles {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    // The whole file into a buffer the registry will keep, read straight
-    // from the page cache.
+    // The whole file through the game's own data-folder reader (the one a
+    // file:// request uses), into a buffer the registry will keep.
     static vela::TableBuffer ReadFile(const fs::path& p) {
-        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        ::fstat(fd, &st);
-        const auto size = static_cast<std::size_t>(st.st_size);
-        std::shared_ptr<std::uint8_t[]> bytes = std::make_shared_for_overwrite<std::uint8_t[]>(size);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        return vela::TableBuffer{bytes, std::span<const std::uint8_t>(bytes.get(), got)};
+        orin::net::DataFolderReader::Result read =
+            orin::net::DataFolderReader::Read(p.string(), p.parent_path().string(), std::size_t{64} << 20);
+        if (read.outcome != orin::net::DataFolderReader::Outcome::Read) throw std::runtime_error(read.error);
+        return vela::TableBuffer{std::move(read.owner), read.data};
     }
 };
 
@@ -205,7 +194,7 @@ void BM_ParseOnly(benchmark::State& state) {
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace
 namespace {
-// Reading the two files alone (the kernel's copy out of the page cache).
+// Reading the two files alone (mapping them out of the page cache).
 void BM_ReadFilesOnly(benchmark::State& state) {
     const ChapterFiles& files = Files();
     for (auto _ : state) {

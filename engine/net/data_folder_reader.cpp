@@ -1,6 +1,7 @@
 #include "engine/net/data_folder_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,21 +171,17 @@ DataFolderReader::Result DataFolderReader::Read(std::string_view url, const std:
         r.error = "file " + named + " is larger than " + std::to_string(maxBytes) + " bytes";
         return r;
     }
-    r.data.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < r.data.size()) {
-        const ssize_t n = ::read(fd.get(), r.data.data() + got, r.data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.data.clear();
+    if (size > 0) {
+        const auto length = static_cast<std::size_t>(size);
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+        if (mapped == MAP_FAILED) {
             r.outcome = Outcome::Refused;
             r.error = "cannot read file " + named + ": " + std::strerror(errno);
             return r;
         }
-        if (n == 0) break;  // the file shrank while we read it
-        got += static_cast<std::size_t>(n);
+        r.owner = std::shared_ptr<const void>(mapped, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+        r.data = std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapped), length);
     }
-    r.data.resize(got);
     r.outcome = Outcome::Read;
     return r;
 }

@@ -3,13 +3,18 @@
 // sees those). Only files that really lie inside the folder are read: a path
 // with a ".." part, or one whose symlinks lead out of the folder, is refused,
 // as is anything but a regular file. Called by the RequestPump on the main
-// thread; the tables it serves are small enough to read in one go.
+// thread. A file is mapped, not copied: a chapter's tables are read in
+// place out of the page cache, and stay there while anything holds them.
+// The data folder is the installed game, which nothing rewrites while it
+// runs (a file changed under a mapping would show the change, and one cut
+// short would fault on the lost pages).
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace orin::net {
 
@@ -20,7 +25,9 @@ public:
     struct Result {
         Outcome outcome = Outcome::Refused;
         std::string error;
-        std::vector<std::uint8_t> data;
+        // The file's bytes; `owner` keeps the mapping alive (empty for an empty file).
+        std::shared_ptr<const void> owner;
+        std::span<const std::uint8_t> data;
     };
 
     // The path of a "file://" address (percent-decoded; host empty or

@@ -357,7 +357,8 @@ void RequestPump::ReadFiles() {
         WebRequest& r = *f.request;
         DataFolderReader::Result read = DataFolderReader::Read(r.m_url, f.fileRoot, f.maxFileBytes);
         if (read.outcome == DataFolderReader::Outcome::Read) {
-            r.m_data = std::move(read.data);
+            r.m_fileOwner = std::move(read.owner);
+            r.m_fileData = read.data;
             Finish(std::move(f.request), f.sentInFrame, RequestResult::Success, 200, {});
         } else {
             const RequestResult result = read.outcome == DataFolderReader::Outcome::TooLarge

@@ -66,7 +66,8 @@ void WebRequest::Abort() {
 }
 
 std::string_view WebRequest::text() const {
-    return {reinterpret_cast<const char*>(m_data.data()), m_data.size()};
+    const std::span<const std::uint8_t> bytes = data();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 void SetFileRoot(std::string folder) { Settings().fileRoot = std::move(folder); }

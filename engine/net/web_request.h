@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,7 +55,9 @@ public:
     RequestResult result() const { return m_result; }
     long responseCode() const { return m_responseCode; }   // 200 for a file read that succeeded
     const std::string& error() const { return m_error; }   // "" on success
-    const std::vector<std::uint8_t>& data() const { return m_data; }
+    // The body; for a file, the file's bytes in place (kept while the
+    // request is).
+    std::span<const std::uint8_t> data() const { return m_fileOwner ? m_fileData : std::span<const std::uint8_t>(m_data); }
     std::string_view text() const;
     const std::string& url() const { return m_url; }
 
@@ -82,7 +85,9 @@ private:
     RequestResult m_result = RequestResult::InProgress;
     long m_responseCode = 0;
     std::string m_error;
-    std::vector<std::uint8_t> m_data;
+    std::vector<std::uint8_t> m_data;            // a download's body
+    std::shared_ptr<const void> m_fileOwner;     // a file read: its mapping
+    std::span<const std::uint8_t> m_fileData;
     std::string m_finalUrl;
 
     // The pump that runs it, gone with its world.

@@ -115,9 +115,8 @@ orin::Routine TableLoad::ReadRoutine() {
             }
             // The request keeps the bytes; the registry keeps the request's
             // body alive instead of copying it.
-            const std::vector<std::uint8_t>& body = request->data();
-            TableBuffer buffer{std::shared_ptr<const void>(request, &body),
-                               std::span<const std::uint8_t>(body.data(), body.size())};
+            const std::span<const std::uint8_t> body = request->data();
+            TableBuffer buffer{std::shared_ptr<const void>(request, body.data()), body};
             request.reset();
             ParseTable(job.kind, std::move(buffer), fileName);
         }

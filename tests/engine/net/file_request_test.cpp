@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,26 @@ TEST_F(FileRequestTest, FilesOfTheDataFolderAreRead) {
     }
     EXPECT_EQ(FileUrl("name with space#?%.bytes"), "file://" + rootPath + "/name%20with%20space%23%3F%25.bytes");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FileRequestTest, ReadBytesOutliveTheRequestAndAReplacedOrRemovedFile) {
+    // Tables keep views into the bytes a request read (the request is their
+    // owner): they must stay as read while anything holds them, whatever
+    // happens to the file afterwards.
+    auto r = Read(FileUrl("ChatData1.bytes"));
+    ASSERT_EQ(r->result(), RequestResult::Success) << r->error();
+    const std::span<const std::uint8_t> bytes = r->data();
+    std::shared_ptr<const void> keep(r, bytes.data());
+    r.reset();
+    WriteFile(root / "ChatData1.new", std::string(4096, 'x'));
+    fs::rename(root / "ChatData1.new", root / "ChatData1.bytes");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kTable);
+    fs::remove(root / "ChatData1.bytes");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kTable);
+
+    auto again = Read(FileUrl("ChatData1.bytes"));
+    EXPECT_EQ(again->result(), RequestResult::ConnectionError);
+    EXPECT_TRUE(again->data().empty());
 }
 
 TEST_F(FileRequestTest, NothingOutsideTheDataFolderIsRead) {
