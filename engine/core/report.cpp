@@ -22,4 +22,14 @@ void ReportOnce(std::string_view key, std::string_view message) {
     std::fprintf(stderr, "vela: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+std::string DescribeException(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
 }  // namespace orin

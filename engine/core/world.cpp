@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/core/assert.h"
+#include "engine/core/report.h"
 #include "engine/core/routine_task.h"
 
 namespace orin {
@@ -17,16 +18,6 @@ constexpr double kTimeEpsilon = 1e-9;
 
 World* g_current = nullptr;
 std::atomic<std::uint32_t> g_nextSerial{0};
-
-std::string DescribeException(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 template <class Fn>
 void Guarded(World& world, std::string_view what, const Component* c, Fn&& fn) {

@@ -403,10 +403,8 @@ void RequestPump::RunCallbacks() {
         } catch (const AssertionError&) {
             for (std::size_t j = i + 1; j < ready.size(); ++j) m_finished.push_back(std::move(ready[j]));
             throw;
-        } catch (const std::exception& e) {
-            ReportError(std::string("a web request's completion callback failed: ") + e.what());
         } catch (...) {
-            ReportError("a web request's completion callback failed");
+            ReportError("a web request's completion callback failed: " + DescribeException(std::current_exception()));
         }
     }
 }

@@ -105,8 +105,9 @@ void TransitionKit::Advance(float unscaledDeltaTime) {
         done();
     } catch (const AssertionError&) {
         throw;
-    } catch (const std::exception& e) {
-        ReportError(std::string("transition: the completion action of a fade failed: ") + e.what());
+    } catch (...) {
+        ReportError("transition: the completion action of a fade failed: " +
+                    DescribeException(std::current_exception()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/assert.h"
+#include "engine/core/report.h"
 
 namespace orin::tween {
 
@@ -159,11 +160,8 @@ void TweenManager::Update() {
             if (body->Live() && body->m_completed) Retire(*body, true);
         } catch (const AssertionError&) {
             throw;
-        } catch (const std::exception& e) {
-            m_world->Report(std::string("tween failed and was killed: ") + e.what());
-            Retire(*body, false);
         } catch (...) {
-            m_world->Report("tween failed and was killed: unknown exception");
+            m_world->Report("tween failed and was killed: " + DescribeException(std::current_exception()));
             Retire(*body, false);
         }
     }

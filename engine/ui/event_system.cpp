@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/report.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -10,19 +11,6 @@
 #include "engine/ui/ui_system.h"
 
 namespace orin::ui {
-namespace {
-
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
-}  // namespace
 
 EventSystem::EventSystem(UISystem& system) : m_system(system) {}
 
@@ -32,7 +20,7 @@ void EventSystem::ReportHandlerFailure(const Component* c) {
     std::string message = "EventSystem: a handler of ";
     message += c ? std::string(c->TypeName()) : std::string("?");
     if (c && c->gameObject()) message += " on \"" + c->gameObject()->GetPath() + "\"";
-    message += " failed: " + Describe(std::current_exception());
+    message += " failed: " + DescribeException(std::current_exception());
     ReportError(message);
 }
 
