@@ -339,47 +339,44 @@ struct FieldCodec<T, std::enable_if_t<field_detail::HasFieldsMember<T> && !std::
     }
 };
 
+namespace field_detail {
+
+// The object or component of type T at the path a field names (null for a
+// null field); shared by the Ref and raw-pointer forms.
+template <class T>
+bool ReadObjectAt(FieldReader& r, const FieldValue& v, T*& out) {
+    FieldNode node;
+    bool isNull = false;
+    if (!FindNode(r, v, node, isNull)) return false;
+    if (isNull) {
+        out = nullptr;
+        return true;
+    }
+    if constexpr (std::is_same_v<T, GameObject>) {
+        out = node.object;
+    } else {
+        out = FindAs<T>(node);
+        if (!out) return r.Fail(v, "no " + r.TypeName(typeid(T)) + " at \"" + v.AsString() + "\"");
+    }
+    return true;
+}
+
+}  // namespace field_detail
+
 // A game object or component of the same template, by path.
 template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Read(FieldReader& r, const FieldValue& v, Ref<T>& out) {
-        FieldNode node;
-        bool isNull = false;
-        if (!field_detail::FindNode(r, v, node, isNull)) return false;
-        if (isNull) {
-            out = nullptr;
-            return true;
-        }
-        if constexpr (std::is_same_v<T, GameObject>) {
-            out = node.object;
-        } else {
-            T* found = field_detail::FindAs<T>(node);
-            if (!found) return r.Fail(v, "no " + r.TypeName(typeid(T)) + " at \"" + v.AsString() + "\"");
-            out = found;
-        }
+        T* found = nullptr;
+        if (!field_detail::ReadObjectAt(r, v, found)) return false;
+        out = found;
         return true;
     }
 };
 
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_polymorphic_v<T>>> {
-    static bool Read(FieldReader& r, const FieldValue& v, T*& out) {
-        FieldNode node;
-        bool isNull = false;
-        if (!field_detail::FindNode(r, v, node, isNull)) return false;
-        if (isNull) {
-            out = nullptr;
-            return true;
-        }
-        if constexpr (std::is_same_v<T, GameObject>) {
-            out = node.object;
-        } else {
-            T* found = field_detail::FindAs<T>(node);
-            if (!found) return r.Fail(v, "no " + r.TypeName(typeid(T)) + " at \"" + v.AsString() + "\"");
-            out = found;
-        }
-        return true;
-    }
+    static bool Read(FieldReader& r, const FieldValue& v, T*& out) { return field_detail::ReadObjectAt(r, v, out); }
 };
 
 template <class I>
