@@ -155,7 +155,8 @@ std::shared_ptr<const void> Resources::LoadKind(Kind kind, std::string_view path
 std::shared_ptr<const void> Resources::LoadUncached(Kind kind, std::string_view path, std::string& error) {
     std::filesystem::path file;
     if (!ResolveFile(path, ExtensionsOf(static_cast<std::uint8_t>(kind)), file, error)) return nullptr;
-    const std::string shown = std::filesystem::relative(file, m_root).generic_string();
+    // The file was made as root / path: the name to show needs no look at the disk.
+    const std::string shown = file.lexically_relative(m_root).generic_string();
     switch (kind) {
         case Kind::Text: {
             std::string data;
@@ -275,7 +276,7 @@ std::vector<std::string> Resources::ListFolder(Kind kind, std::string_view folde
         // An atlas folder holds the pages next to the JSON: only the JSON is
         // a template or an atlas.
         if (!wanted) continue;
-        std::string relative = std::filesystem::relative(it->path(), m_root, ec).generic_string();
+        std::string relative = it->path().lexically_relative(m_root).generic_string();
         out.push_back(kind == Kind::Text ? relative : StripExtension(relative));
     }
     std::sort(out.begin(), out.end());
