@@ -14,23 +14,14 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/url_check.h"
 #include "engine/platform/xdg_open_launcher.h"
+#include "tests/support/recording_launcher.h"
 
 namespace orin::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingLauncher final : public UrlLauncher {
-public:
-    explicit RecordingLauncher(std::vector<std::string>& log) : m_log(log) {}
-    bool Launch(const std::string& url) override {
-        m_log.push_back(url);
-        return true;
-    }
-
-private:
-    std::vector<std::string>& m_log;
-};
+using vela::test_support::RecordingLauncher;
 
 class OpenUrlTest : public ::testing::Test {
 protected:

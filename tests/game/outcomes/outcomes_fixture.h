@@ -7,9 +7,7 @@
 // 60 per second; taps go through the event system like a finger.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -22,31 +20,24 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/url_launcher.h"
-#include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
-#include "engine/text/text_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_components.h"
 #include "game/content/table_kind.h"
 #include "game/content/table_parser.h"
 #include "game/localisation/string_table.h"
 #include "game/progress/data_manager.h"
-#include "game/progress/opiton_setting_with_playing.h"
-#include "game/progress/option_setting.h"
-#include "game/progress/progress_storage.h"
 #include "game/story/i_outcome_flow.h"
 #include "game/story/outcome_components.h"
-#include "game/story/story_components.h"
 #include "game/story/story_host.h"
 #include "game/ui/popup_message_utility.h"
-#include "game/ui/ui_kit_components.h"
+#include "tests/support/game_world_fixture.h"
+#include "tests/support/recording_launcher.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace vela::outcomes_test {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test_support::kFrame;
 
 class AppRecorder : public orin::Component, public IGameScreen, public IChapterChange, public IOutcomeFlow {
 public:
@@ -66,44 +57,11 @@ private:
     bool m_interactable = true;
 };
 
-class RecordingLauncher final : public orin::platform::UrlLauncher {
-public:
-    explicit RecordingLauncher(std::vector<std::string>& log) : m_log(log) {}
-    bool Launch(const std::string& url) override {
-        m_log.push_back(url);
-        return true;
-    }
+using test_support::RecordingLauncher;
 
-private:
-    std::vector<std::string>& m_log;
-};
-
-class OutcomesFixture : public ::testing::Test {
+class OutcomesFixture : public test_support::GameWorldFixture {
 protected:
-    static std::string SourceDir() { return VELA_SOURCE_DIR; }
-
-    OutcomesFixture() {
-        world.SetErrorSink([this](std::string_view m) { errors.emplace_back(m); });
-        orin::Resources::Get().SetRoot(SourceDir() + "/assets/resources");
-        orin::text::TextEngine::Current().fonts().LoadManifest(SourceDir() + "/assets/resources/Fonts/fonts.json");
-        orin::ComponentRegistry& registry = orin::ComponentRegistry::Of(world);
-        orin::ui::RegisterComponents(registry);
-        RegisterUIKitComponents(registry);
-        RegisterStoryComponents(registry);
-        RegisterOutcomeComponents(registry);
-
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        saveFolder = std::filesystem::temp_directory_path() /
-                     ("vela_outcomes_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(saveFolder);
-        std::filesystem::create_directories(saveFolder);
-        ProgressStorageSettings settings;
-        settings.folder = saveFolder.string();
-        settings.prefsSalt = "outcomes-tests";
-        DataManager::InitDefaultSaveFileSetting(settings);
-        OptionSetting::Get().Init();
-        OpitonSettingWithPlaying::Get().Init();
-        DataManager::InitPlayerData();
+    OutcomesFixture() : GameWorldFixture({"vela_outcomes_", "outcomes-tests", RegisterOutcomeComponents}) {
         for (const char* table : {"Character", "Achievement", "End", "Checkpoint", "Prologue", "Credit", "SourceList",
                                   "LanguageKOR"}) {
             LoadSampleTable(table);
@@ -133,19 +91,9 @@ protected:
         OutcomeFlowLink::Get().flow = orin::InterfaceRef<IOutcomeFlow>(app);
     }
 
-    ~OutcomesFixture() override { std::filesystem::remove_all(saveFolder); }
-
     static orin::SpriteRef SampleSprite(std::string_view raw) {
-        const std::size_t slash = raw.rfind('/');
-        const std::string_view name = slash == std::string_view::npos ? raw : raw.substr(slash + 1);
-        for (const char* atlas : {"Achievement", "ImagesAlpha", "ImagesNotAlpha", "Profile", "Thumbnail", "ChatViewBg",
-                                  "Timeline", "Icon", "UI"}) {
-            std::string error;
-            auto loaded = orin::Resources::Get().LoadAtlas(std::string("Atlas/") + atlas, error);
-            if (!loaded) continue;
-            if (orin::SpriteRef sprite = loaded->GetSprite(name)) return sprite;
-        }
-        return nullptr;
+        return SpriteFromAtlases(raw, {"Achievement", "ImagesAlpha", "ImagesNotAlpha", "Profile", "Thumbnail",
+                                       "ChatViewBg", "Timeline", "Icon", "UI"});
     }
 
     void LoadSampleTable(const std::string& name) {
@@ -180,17 +128,6 @@ protected:
 
     static std::string Lang(int code) { return std::string(StringTable::Get().Lang(code).content); }
 
-    std::string JoinedErrors() const {
-        std::string all;
-        for (const std::string& e : errors) all += e + "\n";
-        return all;
-    }
-
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.Step(kFrame);
-    }
-    void Seconds(double s) { Step(static_cast<int>(s * 60.0 + 0.5)); }
-
     void Tap(const orin::Component* c) {
         const orin::Vec2 p = c->gameObject()->GetComponent<orin::ui::RectTransform>()->worldCenter();
         world.input().PushPointerDown(p);
@@ -198,10 +135,7 @@ protected:
         Step();
     }
 
-    orin::World world;
-    std::vector<std::string> errors;
     std::vector<std::string> launched;
-    std::filesystem::path saveFolder;
     orin::GameObject* canvasObject = nullptr;
     orin::GameObject* hostObject = nullptr;
     AppRecorder* app = nullptr;

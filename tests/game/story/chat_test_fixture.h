@@ -6,9 +6,7 @@
 // at 60 per second; taps go through the event system like a finger.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,30 +16,23 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
-#include "engine/text/text_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/list_view.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_components.h"
 #include "game/content/content_records.h"
 #include "game/content/table.h"
 #include "game/content/table_kind.h"
 #include "game/content/table_parser.h"
 #include "game/progress/data_manager.h"
-#include "game/progress/opiton_setting_with_playing.h"
-#include "game/progress/option_setting.h"
-#include "game/progress/progress_storage.h"
 #include "game/story/chat_ui_component.h"
-#include "game/story/story_components.h"
 #include "game/story/story_host.h"
-#include "game/ui/ui_kit_components.h"
+#include "tests/support/game_world_fixture.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace vela::story_test {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test_support::kFrame;
 
 // The game screen as the story player sees it.
 class ScreenRecorder : public orin::Component, public IGameScreen {
@@ -86,35 +77,11 @@ private:
     }
 };
 
-class ChatFixture : public ::testing::Test {
+class ChatFixture : public test_support::GameWorldFixture {
 protected:
-    static std::string SourceDir() { return VELA_SOURCE_DIR; }
     static std::string FixtureTables() { return std::string(VELA_BINARY_DIR) + "/fixtures/content"; }
 
-    ChatFixture() {
-        world.SetErrorSink([this](std::string_view m) { errors.emplace_back(m); });
-        orin::Resources::Get().SetRoot(SourceDir() + "/assets/resources");
-        orin::text::TextEngine::Current().fonts().LoadManifest(SourceDir() + "/assets/resources/Fonts/fonts.json");
-        orin::ComponentRegistry& registry = orin::ComponentRegistry::Of(world);
-        orin::ui::RegisterComponents(registry);
-        RegisterUIKitComponents(registry);
-        RegisterStoryComponents(registry);
-
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        saveFolder = std::filesystem::temp_directory_path() /
-                     ("vela_story_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(saveFolder);
-        std::filesystem::create_directories(saveFolder);
-        ProgressStorageSettings settings;
-        settings.folder = saveFolder.string();
-        settings.prefsSalt = "story-tests";
-        // The progress store as the boot leaves it: options and play flags
-        // moved to the preferences, save files checked and migrated.
-        DataManager::InitDefaultSaveFileSetting(settings);
-        OptionSetting::Get().Init();
-        OpitonSettingWithPlaying::Get().Init();
-        DataManager::InitPlayerData();
-
+    ChatFixture() : GameWorldFixture({"vela_story_", "story-tests"}) {
         for (const char* table : {"Character", "End", "SourceList", "LanguageKOR", "Achievement", "History", "Route",
                                   "ChatData2", "Chat2KOR", "ChatData4", "Chat4KOR"}) {
             LoadTable(table);
@@ -154,20 +121,10 @@ protected:
         chat->Initialize();
     }
 
-    ~ChatFixture() override { std::filesystem::remove_all(saveFolder); }
-
     // The game's sprite lookup over the sample atlases, by the short name.
     static orin::SpriteRef SampleSprite(std::string_view raw) {
-        const std::size_t slash = raw.rfind('/');
-        const std::string_view name = slash == std::string_view::npos ? raw : raw.substr(slash + 1);
-        for (const char* atlas : {"Achievement", "ImagesAlpha", "ImagesNotAlpha", "Profile", "Thumbnail", "ChatViewBg",
-                                  "Timeline", "Icon"}) {
-            std::string error;
-            auto loaded = orin::Resources::Get().LoadAtlas(std::string("Atlas/") + atlas, error);
-            if (!loaded) continue;
-            if (orin::SpriteRef sprite = loaded->GetSprite(name)) return sprite;
-        }
-        return nullptr;
+        return SpriteFromAtlases(raw, {"Achievement", "ImagesAlpha", "ImagesNotAlpha", "Profile", "Thumbnail",
+                                       "ChatViewBg", "Timeline", "Icon"});
     }
 
     void LoadTable(const std::string& name) {
@@ -187,15 +144,6 @@ protected:
         ParseTable(kind, TableBuffer::Own(compiled.bytes), "test.bytes");
     }
 
-    std::string JoinedErrors() const {
-        std::string all;
-        for (const std::string& e : errors) all += e + "\n";
-        return all;
-    }
-
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.Step(kFrame);
-    }
     // Steps until `done` holds; the frames it took, or -1 after `maxFrames`.
     int StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
         for (int n = 0; n < maxFrames; ++n) {
@@ -204,7 +152,6 @@ protected:
         }
         return done() ? maxFrames : -1;
     }
-    void Seconds(double s) { Step(static_cast<int>(s * 60.0 + 0.5)); }
 
     // Starts the walk on `nodeId` the way the game screen does.
     void StartAt(int nodeId) {
@@ -234,9 +181,6 @@ protected:
         return false;
     }
 
-    std::filesystem::path saveFolder;
-    std::vector<std::string> errors;  // before the world: reports may come while it ends
-    orin::World world;
     orin::GameObject* canvasObject = nullptr;
     orin::GameObject* hostObject = nullptr;
     orin::GameObject* chatObject = nullptr;
