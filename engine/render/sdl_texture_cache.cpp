@@ -24,30 +24,17 @@ void SdlTextureCache::Clear() {
 }
 
 SDL_Texture* SdlTextureCache::Get(const Texture& texture, bool* opaque) {
-    auto it = m_entries.find(&texture);
-    if (it != m_entries.end()) {
+    if (auto it = m_entries.find(texture.id()); it != m_entries.end()) {
         Entry& e = it->second;
-        const bool same = e.name == texture.name() && e.file == texture.file() && e.width == texture.width() &&
-                          e.height == texture.height();
-        if (!same) {
-            if (e.sdl) SDL_DestroyTexture(e.sdl);
-            m_entries.erase(it);
-            it = m_entries.end();
-        } else {
-            e.lastFrame = m_frame;
-            if (e.revision != texture.revision()) {
-                e.revision = texture.revision();
-                e.failed = !Upload(texture, e);
-            }
-            if (opaque) *opaque = e.opaque;
-            return e.failed ? nullptr : e.sdl;
+        e.lastFrame = m_frame;
+        if (e.revision != texture.revision()) {
+            e.revision = texture.revision();
+            e.failed = !Upload(texture, e);
         }
+        if (opaque) *opaque = e.opaque;
+        return e.failed ? nullptr : e.sdl;
     }
-    Entry& e = m_entries[&texture];
-    e.name = texture.name();
-    e.file = texture.file();
-    e.width = texture.width();
-    e.height = texture.height();
+    Entry& e = m_entries[texture.id()];
     e.revision = texture.revision();
     e.lastFrame = m_frame;
     e.failed = !Upload(texture, e);

@@ -5,13 +5,11 @@
 // is let go and uploaded again if it comes back. Owned by SdlRenderer; main
 // thread only.
 //
-// Entries are found by the texture's address and checked against its name,
-// file, size and revision, so a texture made later at a freed address is
-// uploaded afresh unless it matches all of those.
+// Entries are found by the texture's id, which no other texture ever gets,
+// so a texture made later at a freed address is never shown with the old
+// one's pixels.
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +45,6 @@ public:
 private:
     struct Entry {
         SDL_Texture* sdl = nullptr;
-        std::string name;
-        std::filesystem::path file;
-        int width = 0;
-        int height = 0;
         std::uint32_t revision = 0;
         std::uint64_t lastFrame = 0;
         bool failed = false;
@@ -60,7 +54,7 @@ private:
     bool Upload(const Texture& texture, Entry& entry);
 
     SDL_Renderer* m_renderer;
-    std::unordered_map<const Texture*, Entry> m_entries;
+    std::unordered_map<std::uint64_t, Entry> m_entries;  // by Texture::id()
     std::vector<std::uint8_t> m_scratch;
     std::uint64_t m_frame = 0;
     std::uint64_t m_uploads = 0;

@@ -2,10 +2,18 @@
 
 #include <png.h>
 
+#include <atomic>
+
 #include "engine/core/assert.h"
 #include "engine/core/report.h"
 
 namespace orin {
+
+namespace {
+std::atomic<std::uint64_t> g_nextTextureId{1};
+}  // namespace
+
+Texture::Texture() : m_id(g_nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
 
 std::shared_ptr<Texture> Texture::OpenPng(const std::filesystem::path& file, std::string& error) {
     png_image image{};

@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
 
     const std::string& name() const { return m_name; }
+    // Unique among all textures of the process, never reused: what a
+    // renderer keys its uploaded copies by (an address may be reused).
+    std::uint64_t id() const { return m_id; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     const std::filesystem::path& file() const { return m_file; }
@@ -40,8 +43,9 @@ public:
     static constexpr int kMaxSide = 16384;
 
 private:
-    Texture() = default;
+    Texture();
 
+    std::uint64_t m_id;
     std::string m_name;
     std::filesystem::path m_file;
     int m_width = 0;

@@ -302,6 +302,28 @@ TEST_F(RenderTest, TexturesAreUploadedOnceAndAgainOnlyWhenTheirPixelsChange) {
     EXPECT_TRUE(IsColor(PixelAt(image, {550, 150}), 0, 0, 0));
 }
 
+TEST_F(RenderTest, ATextureMadeAfterAnotherWasFreedShowsItsOwnPixels) {
+    // Same name, size and revision as the freed one, and in a plain build
+    // the same address (the sanitizer build holds freed memory back): only
+    // its pixels differ, and they are what must show.
+    Background(Color::White());
+    auto Tile = [](std::uint8_t grey) {
+        auto sprite = std::make_shared<orin::Sprite>();
+        std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = grey;
+        sprite->texture = Texture::FromPixels("tile", 16, 16, std::move(rgba));
+        sprite->rect = {0, 0, 16, 16};
+        return sprite;
+    };
+    ui::Image* box = Box("Tile", nullptr, {0, 0, 300, 300}, Color::White(), Tile(255));
+    EXPECT_TRUE(IsColor(PixelAt(Shot(), {150, 150}), 255, 255, 255));
+    for (std::uint8_t grey : {std::uint8_t{0}, std::uint8_t{128}}) {
+        box->SetSprite(nullptr);  // the old texture is freed here
+        box->SetSprite(Tile(grey));
+        EXPECT_TRUE(IsColor(PixelAt(Shot(), {150, 150}), grey, grey, grey)) << int{grey};
+    }
+}
+
 TEST_F(RenderTest, GlyphPagesAreCopiedAndUploadedWhenTheyGainGlyphs) {
     Background(Color::White());
     ui::Text* label = Label("Label", nullptr, {100, 1500, 880, 200}, "Hello", 60, Color::Black());
