@@ -8,6 +8,7 @@
 
 #include "app/vela/game_session.h"
 #include "engine/platform/platform.h"
+#include "game/core/app_configuration.h"
 
 namespace vela::app {
 
@@ -97,17 +98,33 @@ void WindowFrontEnd::Frame(double dt) {
     m_session.Step(dt);
 }
 
+void WindowFrontEnd::ApplyDisplaySettings() {
+    const DisplaySettings& display = DisplaySettings::Get();
+    // The screen stays lit while the game runs only when the game asks so.
+    const bool neverSleep = display.sleepTimeout == DisplaySettings::kNeverSleep;
+    if (neverSleep != m_screenSaverOff) {
+        if (neverSleep) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+        m_screenSaverOff = neverSleep;
+    }
+    const int rate = display.targetFrameRate > 0 ? std::min(display.targetFrameRate, 240) : kDefaultFrameRate;
+    m_framePeriod = std::chrono::microseconds(1'000'000 / rate);
+}
+
 int WindowFrontEnd::Run() {
     using Clock = std::chrono::steady_clock;
-    const auto frame = std::chrono::microseconds(16667);
     auto last = Clock::now();
     auto next = last;
     while (!m_session.quit()) {
         const auto now = Clock::now();
         Frame(std::min(0.1, std::chrono::duration<double>(now - last).count()));
         last = now;
-        // The renderer drew and presented in the frame; the rest of the 1/60 s is slept.
-        next += frame;
+        ApplyDisplaySettings();
+        // The renderer drew and presented in the frame; the rest of the frame's time is slept.
+        next += m_framePeriod;
         if (next < Clock::now()) next = Clock::now();
         std::this_thread::sleep_until(next);
     }

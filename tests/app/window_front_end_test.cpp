@@ -5,6 +5,7 @@
 
 #include "app/vela/ui_snapshot.h"
 #include "app/vela/window_front_end.h"
+#include "game/core/app_configuration.h"
 #include "app_fixture.h"
 
 namespace vela::app::test {
@@ -96,6 +97,36 @@ TEST_F(WindowTest, MouseKeysFocusAndCloseReachTheGame) {
     Window(SDL_WINDOWEVENT_CLOSE);
     ASSERT_TRUE(FramesUntil([&] { return session.quit(); }, 1));
     EXPECT_FALSE(std::filesystem::is_empty(dir.path / "save"));
+}
+
+TEST_F(WindowTest, TheGamesDisplaySettingsPaceTheFramesAndKeepTheScreenLit) {
+    // The booted game asks for 60 frames a second and a screen that never sleeps.
+    SDL_EnableScreenSaver();
+    front->ApplyDisplaySettings();
+    EXPECT_EQ(front->framePeriod(), std::chrono::microseconds(16666));
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE);
+
+    session.world().MakeCurrent();
+    DisplaySettings& display = DisplaySettings::Get();
+    const struct {
+        int rate;
+        int sleep;
+        long long periodUs;
+        SDL_bool saver;
+    } cases[] = {
+        {30, DisplaySettings::kNeverSleep, 33333, SDL_FALSE},
+        {-1, DisplaySettings::kSystemSetting, 16666, SDL_TRUE},  // the platform's default rate
+        {1000, DisplaySettings::kSystemSetting, 4166, SDL_TRUE},  // capped at 240
+        {60, DisplaySettings::kNeverSleep, 16666, SDL_FALSE},
+    };
+    for (const auto& c : cases) {
+        display.targetFrameRate = c.rate;
+        display.sleepTimeout = c.sleep;
+        front->Frame(GameSession::kFrame);
+        front->ApplyDisplaySettings();
+        EXPECT_EQ(front->framePeriod().count(), c.periodUs) << c.rate;
+        EXPECT_EQ(SDL_IsScreenSaverEnabled(), c.saver) << c.rate << " / " << c.sleep;
+    }
 }
 
 }  // namespace
