@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <random>
-#include <thread>
 
 #include "save_point_model.h"
+#include "tests/support/kill_harness.h"
 
 namespace orin::storage::test {
 namespace {
@@ -22,20 +18,8 @@ constexpr int kChatEntries = 300;
 
 [[noreturn]] void SaveUntilKilled(const std::string& folder, int firstSeq, int ackFd) {
     SaveFile save(folder);
-    const int ready = 0;
-    if (::write(ackFd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) _exit(4);
-    for (int seq = firstSeq;; ++seq) {
-        if (!SavePoint(save, seq, kChatEntries).ok()) _exit(3);
-        if (::write(ackFd, &seq, sizeof seq) != static_cast<ssize_t>(sizeof seq)) _exit(4);
-    }
-}
-
-int KillCount() {
-    if (const char* text = std::getenv("VELA_STORAGE_KILLS")) {
-        const int n = std::atoi(text);
-        if (n > 0) return n;
-    }
-    return 200;
+    vela::test_support::AckEachWrite(ackFd, firstSeq,
+                                     [&](int seq) { return SavePoint(save, seq, kChatEntries).ok(); });
 }
 
 TEST(KillDuringSave, RecoveryReadsTheLastAcknowledgedSaveOrTheNext) {
@@ -50,44 +34,16 @@ TEST(KillDuringSave, RecoveryReadsTheLastAcknowledgedSaveOrTheNext) {
         savePoint = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
     }
-    const int kills = KillCount();
+    const int kills = vela::test_support::KillCount("VELA_STORAGE_KILLS", 200);
     std::mt19937 random(777);
     int lastAcknowledged = 2;
     int landedOnNext = 0;
     int midWrite = 0;  // kills that left a temporary file behind
     for (int round = 0; round < kills; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            SaveUntilKilled(folder.path(), lastAcknowledged + 1, pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
-
-        // Once the child is up, let 0 to 2 saves go by, then kill somewhere
-        // inside the next one.
-        int seq = 0;
-        ASSERT_EQ(::read(pipeFds[0], &seq, sizeof seq), static_cast<ssize_t>(sizeof seq));
-        const int waitForAcks = std::uniform_int_distribution<int>(0, 2)(random);
-        for (int i = 0; i < waitForAcks; ++i) {
-            if (::read(pipeFds[0], &seq, sizeof seq) == static_cast<ssize_t>(sizeof seq)) {
-                lastAcknowledged = seq;
-            }
-        }
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(
-                0, savePoint.count() * 5 / 4)(random)));
-        ::kill(child, SIGKILL);
-        while (::read(pipeFds[0], &seq, sizeof seq) == static_cast<ssize_t>(sizeof seq)) {
-            lastAcknowledged = seq;
-        }
-        ::close(pipeFds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the saving child stopped by itself in round " << round << " (status " << status << ")";
+        ASSERT_NO_FATAL_FAILURE(vela::test_support::RunKillRound(
+            {round, "saving", 2, savePoint}, random,
+            [&](int ackFd) { SaveUntilKilled(folder.path(), lastAcknowledged + 1, ackFd); },
+            [&](int seq) { lastAcknowledged = seq; }));
 
         bool leftTemporary = false;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

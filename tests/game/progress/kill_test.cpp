@@ -5,16 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <random>
-#include <thread>
 
 #include "progress_test_support.h"
+#include "tests/support/kill_harness.h"
 
 namespace vela::testing {
 namespace {
@@ -50,20 +45,10 @@ void Stretch(int seq) {
 }
 
 [[noreturn]] void PlayUntilKilled(int firstSeq, int ackFd) {
-    const int ready = 0;
-    if (::write(ackFd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) _exit(4);
-    for (int seq = firstSeq;; ++seq) {
+    test_support::AckEachWrite(ackFd, firstSeq, [](int seq) {
         Stretch(seq);
-        if (::write(ackFd, &seq, sizeof seq) != static_cast<ssize_t>(sizeof seq)) _exit(4);
-    }
-}
-
-int KillCount() {
-    if (const char* text = std::getenv("VELA_PROGRESS_KILLS")) {
-        const int n = std::atoi(text);
-        if (n > 0) return n;
-    }
-    return 200;
+        return true;
+    });
 }
 
 using KillTest = ProgressTest;
@@ -102,36 +87,15 @@ TEST_F(KillTest, TheNextStartReadsTheLastAcknowledgedSaveOrTheOneUnderWay) {
     const auto stretch = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     Restart();
 
-    const int kills = KillCount();
+    const int kills = test_support::KillCount("VELA_PROGRESS_KILLS", 200);
     std::mt19937 random(4242);
     int acked = 2;
     int logged = 2;
     int landedOnNext = 0;
     for (int round = 0; round < kills; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            PlayUntilKilled(acked + 1, pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
-        int seq = 0;
-        ASSERT_EQ(::read(pipeFds[0], &seq, sizeof seq), static_cast<ssize_t>(sizeof seq));
-        const int waitForAcks = std::uniform_int_distribution<int>(0, 1)(random);
-        for (int i = 0; i < waitForAcks; ++i) {
-            if (::read(pipeFds[0], &seq, sizeof seq) == static_cast<ssize_t>(sizeof seq)) acked = logged = seq;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<std::int64_t>(0, stretch.count() * 5 / 4)(random)));
-        ::kill(child, SIGKILL);
-        while (::read(pipeFds[0], &seq, sizeof seq) == static_cast<ssize_t>(sizeof seq)) acked = logged = seq;
-        ::close(pipeFds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the playing child stopped by itself in round " << round << " (status " << status << ")";
+        ASSERT_NO_FATAL_FAILURE(test_support::RunKillRound(
+            {round, "playing", 1, stretch}, random, [&](int ackFd) { PlayUntilKilled(acked + 1, ackFd); },
+            [&](int seq) { acked = logged = seq; }));
 
         Restart();
         const std::string problem = Check(saves(), acked, logged, logged);
