@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "engine/storage/atomic_file_store.h"
@@ -65,27 +66,38 @@ TEST(PowerLossFileSystem, KeepsOnlyWhatWasSynced) {
     EXPECT_FALSE(std::filesystem::exists(folder / "renamed"));
 }
 
+// On a folder holding "a" = "A", runs `changes` on a store inside a deferred
+// scope that either finishes or loses the power before its own sync, then
+// crashes, dropping whatever was not synced.
+void ChangeInDeferredScope(const ScratchFolder& folder, bool finish, std::mt19937::result_type seed,
+                           const std::function<void(AtomicFileStore&)>& changes) {
+    {
+        AtomicFileStore setup(folder.path(), FileSystem::Real());
+        ASSERT_TRUE(setup.Write("a", Text("A")).ok());
+    }
+    PowerLossFileSystem fs(folder.path());
+    AtomicFileStore store(folder.path(), fs);
+    std::mt19937 random(seed);
+    {
+        AtomicFileStore::DeferredSync scope(store);
+        changes(store);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (finish) {
+            ASSERT_TRUE(scope.Finish().ok());
+        } else {
+            fs.CutPowerAfter(0);  // the scope's own sync fails
+        }
+    }
+    fs.Crash(CrashMode::DropUnsynced, random);
+}
+
 TEST(AtomicFileStore, DeferredChangesBecomeDurableWhenTheScopeEnds) {
     for (bool finish : {false, true}) {
         ScratchFolder folder;
-        {
-            AtomicFileStore setup(folder.path(), FileSystem::Real());
-            ASSERT_TRUE(setup.Write("a", Text("A")).ok());
-        }
-        PowerLossFileSystem fs(folder.path());
-        AtomicFileStore store(folder.path(), fs);
-        std::mt19937 random(2);
-        {
-            AtomicFileStore::DeferredSync scope(store);
+        ASSERT_NO_FATAL_FAILURE(ChangeInDeferredScope(folder, finish, 2, [](AtomicFileStore& store) {
             ASSERT_TRUE(store.Rename("a", "b").ok());
             ASSERT_TRUE(store.Copy("b", "c").ok());
-            if (finish) {
-                ASSERT_TRUE(scope.Finish().ok());
-            } else {
-                fs.CutPowerAfter(0);  // the scope's own sync fails
-            }
-        }
-        fs.Crash(CrashMode::DropUnsynced, random);
+        }));
         EXPECT_EQ(std::filesystem::exists(folder / "a"), !finish);
         EXPECT_EQ(std::filesystem::exists(folder / "b"), finish);
         EXPECT_EQ(std::filesystem::exists(folder / "c"), finish);
@@ -98,24 +110,10 @@ TEST(AtomicFileStore, DeferredChangesBecomeDurableWhenTheScopeEnds) {
 TEST(AtomicFileStore, WritesInsideADeferredScopeAreWholeAndWaitForItsEnd) {
     for (bool finish : {false, true}) {
         ScratchFolder folder;
-        {
-            AtomicFileStore setup(folder.path(), FileSystem::Real());
-            ASSERT_TRUE(setup.Write("a", Text("A")).ok());
-        }
-        PowerLossFileSystem fs(folder.path());
-        AtomicFileStore store(folder.path(), fs);
-        std::mt19937 random(3);
-        {
-            AtomicFileStore::DeferredSync scope(store);
+        ASSERT_NO_FATAL_FAILURE(ChangeInDeferredScope(folder, finish, 3, [](AtomicFileStore& store) {
             ASSERT_TRUE(store.Write("a", Text("B")).ok());
             ASSERT_TRUE(store.Write("n", Text("N")).ok());
-            if (finish) {
-                ASSERT_TRUE(scope.Finish().ok());
-            } else {
-                fs.CutPowerAfter(0);
-            }
-        }
-        fs.Crash(CrashMode::DropUnsynced, random);
+        }));
         EXPECT_EQ(ReadAll(folder / "a"), finish ? Text("B") : Text("A"));
         EXPECT_EQ(std::filesystem::exists(folder / "n"), finish);
     }
