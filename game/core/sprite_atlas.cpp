@@ -4,6 +4,7 @@
 
 #include "engine/resources/resources.h"
 #include "engine/resources/sprite_atlas.h"
+#include "game/content/sprite_name.h"
 
 namespace vela {
 
@@ -47,9 +48,6 @@ orin::SpriteRef SpriteAtlas::GetSprite(std::string_view name) const {
     return nullptr;
 }
 
-std::string_view SpriteAtlas::GetSpriteName(std::string_view rawName) {
-    const std::size_t slash = rawName.rfind('/');
-    return slash == std::string_view::npos ? rawName : rawName.substr(slash + 1);
-}
+std::string_view SpriteAtlas::GetSpriteName(std::string_view rawName) { return ShortSpriteName(rawName); }
 
 }  // namespace vela

@@ -41,7 +41,7 @@ public:
     // The first sprite of that name in the loaded atlases, in the order they
     // were added; nullptr when none has it.
     orin::SpriteRef GetSprite(std::string_view name) const;
-    // The part after the last "/" (all of it when there is none).
+    // The name the atlases know a content sprite name by (ShortSpriteName).
     static std::string_view GetSpriteName(std::string_view rawName);
 
     bool isLoaded() const { return _isLoaded; }

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/content/content_records.h"
 #include "game/content/data_base_manager.h"
+#include "game/content/sprite_name.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/localisation/string_table.h"
 #include "game/story/chat_cell_text.h"
@@ -25,9 +26,7 @@ void FocusedChatPopoverUIComponent::Activate(int nodeId, bool snapToBottomOnInac
     if (profile && node && node->command1 == static_cast<int>(Command::Param)) {
         const int code = orin::util::OrinUtil::TryParseInt(node->value1).value_or(0);
         const std::string_view path = DataBaseManager::Ins()->GetSourceList(code).Image;
-        const std::size_t slash = path.rfind('/');
-        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        profile->SetSprite(StoryHost::Get().GetSprite(name));
+        profile->SetSprite(StoryHost::Get().GetSprite(ShortSpriteName(path)));
     }
     if (profile && profile->sprite() && profile->sprite()->height() > 0.0f) {
         const orin::SpriteRef& sprite = profile->sprite();

@@ -12,6 +12,7 @@
 
 #include "engine/resources/sprite_atlas.h"
 #include "engine/resources/texture.h"
+#include "game/content/sprite_name.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/core/define.h"
 #include "game/core/sprite_atlas.h"
@@ -133,13 +134,6 @@ std::unordered_set<int> IdsOf(const std::vector<Sourced<T>>& rows) {
     std::unordered_set<int> ids;
     for (const Sourced<T>& r : rows) ids.insert(r.record.NUM());
     return ids;
-}
-
-// The game finds a sprite by the part of its name after the last "/" (the
-// folder part only tells the author which atlas it belongs in).
-std::string_view ShortSpriteName(std::string_view rawName) {
-    const std::size_t slash = rawName.rfind('/');
-    return slash == std::string_view::npos ? rawName : rawName.substr(slash + 1);
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
