@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/report.h"
+#include "game/content/command_value.h"
 #include "game/content/data_base_manager.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/localisation/string_table.h"
@@ -11,7 +12,6 @@
 #include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
 #include "game/services/notification_queue.h"
-#include "game/story/command_value.h"
 #include "game/story/story_host.h"
 #include "game/story/transition_component.h"
 #include "game/util/format.h"

@@ -12,11 +12,11 @@
 
 #include "engine/resources/sprite_atlas.h"
 #include "engine/resources/texture.h"
+#include "game/content/command_value.h"
 #include "game/content/sprite_name.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/core/define.h"
 #include "game/core/sprite_atlas.h"
-#include "game/story/command_value.h"
 #include "game/util/format.h"
 
 namespace vela::tool {

@@ -14,13 +14,13 @@
 
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/sound_library.h"
+#include "game/content/command_value.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/progress_notices.h"
 #include "game/services/notification_queue.h"
 #include "game/story/chat_ui_component.h"
-#include "game/story/command_value.h"
 #include "tests/game/story/chat_test_fixture.h"
 
 namespace vela::story_test {

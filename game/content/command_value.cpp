@@ -1,4 +1,4 @@
-#include "game/story/command_value.h"
+#include "game/content/command_value.h"
 
 #include <cstdint>
 #include <limits>
