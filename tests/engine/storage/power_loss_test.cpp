@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
 
 #include "engine/storage/testing/power_loss_file_system.h"
+#include "power_loss_faults.h"
 #include "save_point_model.h"
 
 namespace orin::storage::test {
@@ -19,12 +19,6 @@ constexpr int kChatEntries = 60;
 constexpr int kSetupSaves = 3;
 constexpr int kSequenceSaves = 2;
 
-struct Faults {
-    bool linksUnsupported = false;
-    bool fileSyncIgnored = false;
-    bool folderSyncIgnored = false;
-};
-
 class PowerLoss {
 public:
     PowerLoss() {
@@ -32,16 +26,10 @@ public:
         for (int seq = 1; seq <= kSetupSaves; ++seq) {
             EXPECT_TRUE(SavePoint(setup, seq, kChatEntries).ok());
         }
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
-            m_pristine[entry.path().filename().string()] = ReadAll(entry.path().string());
-        }
+        m_pristine.Take(m_folder.path());
     }
 
-    void Restore() {
-        std::filesystem::remove_all(m_folder.path());
-        std::filesystem::create_directories(m_folder.path());
-        for (const auto& [name, bytes] : m_pristine) WriteAll(m_folder / name, bytes);
-    }
+    void Restore() { m_pristine.RestoreTo(m_folder.path()); }
 
     // Runs the sequence with the power cut after `cut` operations (none when
     // cut is SIZE_MAX); answers the last save point that returned.
@@ -59,7 +47,7 @@ public:
     std::size_t CountOperations(const Faults& faults) {
         Restore();
         PowerLossFileSystem fs(m_folder.path());
-        Apply(fs, faults);
+        ApplyFaults(fs, faults);
         EXPECT_EQ(Run(fs, SIZE_MAX), kSetupSaves + kSequenceSaves);
         return fs.operations();
     }
@@ -77,7 +65,7 @@ public:
                  {CrashMode::DropUnsynced, CrashMode::OrderedPrefix, CrashMode::AnySubset}) {
                 Restore();
                 PowerLossFileSystem fs(m_folder.path());
-                Apply(fs, faults);
+                ApplyFaults(fs, faults);
                 const int lastReturned = Run(fs, cut);
                 fs.Crash(mode, random);
                 SaveFile recovered(m_folder.path());
@@ -98,14 +86,8 @@ public:
     }
 
 private:
-    static void Apply(PowerLossFileSystem& fs, const Faults& faults) {
-        fs.SetLinksUnsupported(faults.linksUnsupported);
-        fs.SetFileSyncIgnored(faults.fileSyncIgnored);
-        fs.SetFolderSyncIgnored(faults.folderSyncIgnored);
-    }
-
     ScratchFolder m_folder;
-    std::map<std::string, std::vector<std::uint8_t>> m_pristine;
+    FolderSnapshot m_pristine;
 };
 
 TEST(PowerLoss, NoReturnedSavePointIsLostAtAnyCut) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,27 @@ inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& b
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// The files of a flat folder at one moment, to put the folder back to
+// before each run of a sweep.
+class FolderSnapshot {
+public:
+    void Take(const std::string& folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            m_files[entry.path().filename().string()] = ReadAll(entry.path().string());
+        }
+    }
+    // Empties the folder and writes the files back as they were taken.
+    void RestoreTo(const std::string& folder) const {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, bytes] : m_files) WriteAll((std::filesystem::path(folder) / name).string(), bytes);
+    }
+    const Bytes& file(const std::string& name) const { return m_files.at(name); }
+
+private:
+    std::map<std::string, Bytes> m_files;
+};
 
 // A world whose error sink keeps every report.
 struct ReportingWorld {

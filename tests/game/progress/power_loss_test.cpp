@@ -8,16 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <map>
 #include <random>
 
 #include "engine/storage/testing/power_loss_file_system.h"
 #include "progress_test_support.h"
+#include "tests/engine/storage/power_loss_faults.h"
 
 namespace vela::testing {
 namespace {
 
 using orin::storage::FileState;
+using orin::storage::test::ApplyFaults;
+using orin::storage::test::Faults;
+using orin::storage::test::FolderSnapshot;
 using orin::storage::testing::CrashMode;
 using orin::storage::testing::PowerLossFileSystem;
 
@@ -37,12 +40,6 @@ std::vector<SavedChatData> LogOf(int seq) {
     }
     return log;
 }
-
-struct Faults {
-    bool linksUnsupported = false;
-    bool fileSyncIgnored = false;
-    bool folderSyncIgnored = false;
-};
 
 // What had returned before the power went.
 struct Acks {
@@ -72,24 +69,16 @@ protected:
     void MakeSetup() {
         Boot();
         for (int seq = 1; seq <= kSetupSaves; ++seq) Stretch(seq, [] { return true; }, nullptr);
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            m_pristine[entry.path().filename().string()] = ReadAll(entry.path().string());
-        }
+        m_pristine.Take(folder.path());
     }
 
-    void RestoreSetup() {
-        std::filesystem::remove_all(folder.path());
-        std::filesystem::create_directories(folder.path());
-        for (const auto& [name, bytes] : m_pristine) WriteAll(folder / name, bytes);
-    }
+    void RestoreSetup() { m_pristine.RestoreTo(folder.path()); }
 
     // Runs the stretch on `fs`, with the power cut after `cut` operations
     // of it (never when SIZE_MAX); answers what returned and counts the
     // stretch's operations.
     Acks Run(PowerLossFileSystem& fs, const Faults& faults, std::size_t cut, std::size_t* operations = nullptr) {
-        fs.SetLinksUnsupported(faults.linksUnsupported);
-        fs.SetFileSyncIgnored(faults.fileSyncIgnored);
-        fs.SetFolderSyncIgnored(faults.folderSyncIgnored);
+        ApplyFaults(fs, faults);
         Start(&fs);
         Boot();
         const std::size_t before = fs.operations();
@@ -175,7 +164,7 @@ protected:
     }
 
 private:
-    std::map<std::string, std::vector<std::uint8_t>> m_pristine;
+    FolderSnapshot m_pristine;
 };
 
 TEST_F(PowerLossTest, NoWriteThatReturnedIsLostAtAnyCut) {

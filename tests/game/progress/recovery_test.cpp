@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
 
 #include "engine/storage/file_frame.h"
@@ -41,18 +40,12 @@ protected:
         for (int seq = 1; seq <= 4; ++seq) SavePoint(seq);
         DataManager::SetEventContains(999);
         DataManager::SetRouteState(99, true);
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            m_pristine[entry.path().filename().string()] = ReadAll(entry.path().string());
-        }
+        m_pristine.Take(folder.path());
     }
 
-    void RestoreHistory() {
-        std::filesystem::remove_all(folder.path());
-        std::filesystem::create_directories(folder.path());
-        for (const auto& [name, bytes] : m_pristine) WriteAll(folder / name, bytes);
-    }
+    void RestoreHistory() { m_pristine.RestoreTo(folder.path()); }
 
-    const Bytes& Pristine(const std::string& name) { return m_pristine.at(name); }
+    const Bytes& Pristine(const std::string& name) { return m_pristine.file(name); }
 
     // Replaces the file by a new one with these bytes: the damage stays with
     // this name and never reaches a backup that shares the file's data.
@@ -64,7 +57,7 @@ protected:
     Bytes Current(const std::string& name) { return Exists(name) ? ReadAll(Path(name)) : Bytes{}; }
 
 private:
-    std::map<std::string, Bytes> m_pristine;
+    orin::storage::test::FolderSnapshot m_pristine;
 };
 
 struct Damage {
