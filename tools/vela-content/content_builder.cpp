@@ -1,14 +1,11 @@
 #include "tools/vela-content/content_builder.h"
 
-#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
-#include "game/content/table_kind.h"
 #include "game/util/format.h"
-#include "tools/vela-content/table_compiler.h"
+#include "tools/vela-content/content_sources.h"
 
 namespace vela::tool {
 namespace {
@@ -16,11 +13,10 @@ namespace {
 using util::Format;
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// The build names the table files an author may mean; the lint only says the name is wrong.
+constexpr std::string_view kTableNameHint =
+    " (a record type such as Achievement, or ChatData1..16, Chat1KOR..Chat16KOR, Chat1ENG..Chat7ENG, LanguageKOR, "
+    "LanguageENG, Tag)";
 
 bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::string& why) {
     fs::path temp = target;
@@ -52,50 +48,24 @@ bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& by
 
 BuildReport BuildContentDirectory(const fs::path& sourceDir, const fs::path& outputDir) {
     BuildReport report;
+    const std::optional<std::vector<fs::path>> sources = ListContentSources(sourceDir, report.errors);
+    if (!sources) return report;
     std::error_code ec;
-    if (!fs::is_directory(sourceDir, ec)) {
-        report.errors.push_back(Format("{0}: not a folder", sourceDir.string()));
-        return report;
-    }
     fs::create_directories(outputDir, ec);
     if (ec) {
         report.errors.push_back(Format("{0}: cannot create the folder: {1}", outputDir.string(), ec.message()));
         return report;
     }
 
-    std::vector<fs::path> sources;
-    for (const fs::directory_entry& entry : fs::directory_iterator(sourceDir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".csv") sources.push_back(entry.path());
-    }
-    std::sort(sources.begin(), sources.end());
-
-    for (const fs::path& source : sources) {
-        const std::string file = source.string();
-        const std::string name = source.stem().string();
-        const std::optional<TableKind> kind = KindOfTableFile(name);
-        if (!kind) {
-            report.errors.push_back(Format("{0}:1:1: \"{1}\" is not a table name (a record type such as Achievement, "
-                                           "or ChatData1..16, Chat1KOR..Chat16KOR, Chat1ENG..Chat7ENG, LanguageKOR, "
-                                           "LanguageENG, Tag)",
-                                           file, name));
-            ++report.tablesFailed;
-            continue;
-        }
-        const std::optional<std::string> text = ReadWholeFile(source);
-        if (!text) {
-            report.errors.push_back(Format("{0}:1:1: cannot read the file", file));
-            ++report.tablesFailed;
-            continue;
-        }
-        const CompileResult result = CompileTable(*kind, *text, file);
-        if (!result.ok()) {
-            for (const Diagnostic& d : result.errors) report.errors.push_back(d.ToString());
+    for (const fs::path& path : *sources) {
+        const std::optional<CompiledSource> source = CompileContentSource(path, kTableNameHint, report.errors);
+        if (!source) {
             ++report.tablesFailed;
             continue;
         }
         std::string why;
-        if (!WriteAtomically(outputDir / (name + ".bytes"), result.bytes, why)) {
-            report.errors.push_back(Format("{0}:1:1: {1}", file, why));
+        if (!WriteAtomically(outputDir / (source->name + ".bytes"), source->compiled.bytes, why)) {
+            report.errors.push_back(Format("{0}:1:1: {1}", source->file, why));
             ++report.tablesFailed;
             continue;
         }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +16,7 @@
 #include "game/core/define.h"
 #include "game/core/sprite_atlas.h"
 #include "game/util/format.h"
+#include "tools/vela-content/content_sources.h"
 
 namespace vela::tool {
 namespace {
@@ -134,12 +133,6 @@ std::unordered_set<int> IdsOf(const std::vector<Sourced<T>>& rows) {
     std::unordered_set<int> ids;
     for (const Sourced<T>& r : rows) ids.insert(r.record.NUM());
     return ids;
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace

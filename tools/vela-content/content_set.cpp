@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -12,19 +10,13 @@
 #include "game/content/b_reader.h"
 #include "game/content/table_kind.h"
 #include "game/util/format.h"
-#include "tools/vela-content/table_compiler.h"
+#include "tools/vela-content/content_sources.h"
 
 namespace vela::tool {
 namespace {
 
 namespace fs = std::filesystem;
 using util::Format;
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The n of "<prefix><n><suffix>", or none.
 std::optional<int> NumberIn(std::string_view name, std::string_view prefix, std::string_view suffix) {
@@ -50,42 +42,22 @@ bool IsLoadedTextTable(TableKind kind, std::string_view name) {
 
 ContentSet ContentSet::Load(const fs::path& sourceDir, std::vector<std::string>& errors) {
     ContentSet set;
-    std::error_code ec;
-    if (!fs::is_directory(sourceDir, ec)) {
-        errors.push_back(Format("{0}: not a folder", sourceDir.string()));
-        return set;
-    }
-    std::vector<fs::path> sources;
-    for (const fs::directory_entry& entry : fs::directory_iterator(sourceDir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".csv") sources.push_back(entry.path());
-    }
-    std::sort(sources.begin(), sources.end());
+    const std::optional<std::vector<fs::path>> sources = ListContentSources(sourceDir, errors);
+    if (!sources) return set;
 
-    for (const fs::path& source : sources) {
-        const std::string file = source.string();
-        const std::string name = source.stem().string();
-        const std::optional<TableKind> kind = KindOfTableFile(name);
-        if (!kind) {
-            errors.push_back(Format("{0}:1:1: \"{1}\" is not a table name", file, name));
-            continue;
-        }
-        const std::optional<std::string> text = ReadWholeFile(source);
-        if (!text) {
-            errors.push_back(Format("{0}:1:1: cannot read the file", file));
-            continue;
-        }
-        CompileResult compiled = CompileTable(*kind, *text, file);
-        if (!compiled.ok()) {
-            for (const Diagnostic& d : compiled.errors) errors.push_back(d.ToString());
-            continue;
-        }
-        if (!IsLoadedTextTable(*kind, name)) continue;
-        if (*kind == TableKind::ChatData) {
+    for (const fs::path& path : *sources) {
+        std::optional<CompiledSource> source = CompileContentSource(path, "", errors);
+        if (!source) continue;
+        const std::string& file = source->file;
+        const std::string& name = source->name;
+        const TableKind kind = source->kind;
+        if (!IsLoadedTextTable(kind, name)) continue;
+        if (kind == TableKind::ChatData) {
             if (const std::optional<int> chapter = NumberIn(name, "ChatData", "")) set.chapters.push_back(*chapter);
         }
 
-        const std::vector<std::uint8_t>& bytes = set.m_buffers.emplace_back(std::move(compiled.bytes));
-        VisitKind(*kind, [&](auto type) {
+        const std::vector<std::uint8_t>& bytes = set.m_buffers.emplace_back(std::move(source->compiled.bytes));
+        VisitKind(kind, [&](auto type) {
             using T = typename decltype(type)::type;
             std::vector<Sourced<T>>* rows = nullptr;
             if constexpr (std::is_same_v<T, ChatData>) rows = &set.nodes;
