@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/util/format.h"
@@ -14,6 +15,10 @@ struct FormatCase {
     const char* format;
     const char* expected;
 };
+
+// Cases are listed (and named by ctest) by their format text, not by bytes
+// that change from run to run.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.format << '"'; }
 
 class FormatCases : public ::testing::TestWithParam<FormatCase> {};
 
