@@ -16,6 +16,34 @@
 
 namespace vela::app {
 
+std::string TuiFrontEnd::ButtonName(std::string_view objectName, std::string_view label) {
+    const bool number = !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == ' ';
+    });
+    if (!label.empty() && !number) return std::string(label);
+    // An icon button: its object's name in words ("CharacterListButton" ->
+    // "Character List"), with the count it shows, if any ("Ticket 20").
+    std::string_view name = objectName;
+    for (std::string_view suffix : {"Button", "Btn"}) {
+        if (name.size() > suffix.size() && name.ends_with(suffix)) name.remove_suffix(suffix.size());
+    }
+    std::string words;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '_') {
+            words += ' ';
+            continue;
+        }
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool afterLower = i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z';
+        if (upper && afterLower) words += ' ';
+        words += c;
+    }
+    if (words.empty()) words = std::string(objectName);
+    if (number) words += " " + std::string(label);
+    return words;
+}
+
 TuiFrontEnd::TuiFrontEnd(GameSession& session, int inputFd, std::ostream& out)
     : m_session(session), m_in(inputFd), m_out(out) {}
 
@@ -33,7 +61,7 @@ void TuiFrontEnd::Refresh() {
     std::vector<orin::Ref<orin::GameObject>> buttons;
     int n = 0;
     for (const PressableButton& b : snap.buttons()) {
-        screen += "  " + std::to_string(++n) + ") " + (b.label.empty() ? b.object->name() : b.label) + '\n';
+        screen += "  " + std::to_string(++n) + ") " + ButtonName(b.object->name(), b.label) + '\n';
         buttons.emplace_back(b.object);
     }
     if (screen != m_lastScreen) {

@@ -36,6 +36,10 @@ public:
     // Acts on one line the player typed; false when it ends the run.
     bool Handle(std::string_view line);
 
+    // How a button is listed: its texts, or for an icon button its object's
+    // name in words, with the number it shows ("Ticket 20").
+    static std::string ButtonName(std::string_view objectName, std::string_view label);
+
 private:
     GameSession& m_session;
     int m_in;
