@@ -292,6 +292,41 @@ TEST(ContentLint, EachFaultGivesItsLines) {
          },
          {"ChatData1:20000100: the id belongs in ChatData2",
           "ChatData2:20000100: the id is given twice (also in ChatData1)"}},
+        {"every catalogue code and id list naming nothing, each under its own field",
+         [](Fixture& f) {
+             f.Replace("Achievement", 2000, "2000,901,911,902,912,913");
+             f.Replace("Character", 0, "0,0,921,922,903,904,923");
+             f.Replace("History", 23000, "23000,905,931,932,933");
+             f.Replace("Events", 10, "10,941");
+             f.Replace("End", 6001, "6001,951,906,10000100,");
+             f.Replace("Route", 4000, "4000,1,907,961");
+             f.Replace("Timeline", 1, "1,1,971,908,0");
+             f.Replace("Checkpoint", 31, "31,4000,10000100,2100,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"10,77\",5,24000");
+         },
+         {"Achievement:2000: imageCode 901 has no SourceList entry",
+          "Achievement:2000: exclusiveThumbnail 902 has no SourceList entry",
+          "Achievement:2000: informationCode 911 has no Language record",
+          "Achievement:2000: discriptionCode 912 has no Language record",
+          "Achievement:2000: HintCode 913 has no Language record",
+          "Character:0: nameCode 921 has no Language record",
+          "Character:0: notiTextID 922 has no Language record",
+          "Character:0: infoTextID 923 has no Language record",
+          "Character:0: profileImageCode 903 has no SourceList entry",
+          "Character:0: wallpaperImageCode 904 has no SourceList entry",
+          "History:23000: imageCode 905 has no SourceList entry",
+          "History:23000: informationCode 931 has no Language record",
+          "History:23000: titleCode 932 has no Language record",
+          "History:23000: hintCode 933 has no Language record",
+          "Events:10: informationCode 941 has no Language record",
+          "End:6001: subtitleCode 951 has no Language record",
+          "End:6001: imageCode 906 has no SourceList entry",
+          "Route:4000: titleID 961 has no Language record",
+          "Route:4000: imageID 907 has no SourceList entry",
+          "Timeline:1: titleID 971 has no Language record",
+          "Timeline:1: imageID 908 has no SourceList entry",
+          "Checkpoint:31: event 77 has no Events record",
+          "Checkpoint:31: charaterDisable 5 has no Character record",
+          "Checkpoint:31: historyDisable 24000 has no History record"}},
         {"an atlas that is missing",
          [](Fixture& f) { f.atlases.erase("Icon"); },
          {"Atlas:Icon: cannot read {atlas}/Icon.json"}},

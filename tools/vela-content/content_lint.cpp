@@ -222,6 +222,22 @@ void ContentLint::RequireSprite(const std::string& table, const std::string& id,
     }
 }
 
+void ContentLint::RequireIds(const std::string& table, int id, std::string_view field, const UIntList& list,
+                             const std::unordered_set<int>& ids, std::string_view target) {
+    for (std::uint32_t e : list) {
+        if (!ids.count(static_cast<int>(e))) Add(table, id, Format("{0} {1} has no {2} record", field, e, target));
+    }
+}
+
+template <class T>
+void ContentLint::RequireCodes(const Sourced<T>& row, std::initializer_list<CodeField<T>> fields) {
+    for (const CodeField<T>& f : fields) {
+        const int code = row.record.*(f.member);
+        if (f.code == Code::Picture) RequirePicture(row.table, row.record.num, f.name, code);
+        else RequireText(row.table, row.record.num, f.name, code);
+    }
+}
+
 std::vector<LintFinding> ContentLint::Run() {
     m_findings.clear();
     m_nodeIds = IdsOf(m_content.nodes);
@@ -565,53 +581,42 @@ void ContentLint::CheckCatalogues() {
     for (const auto& r : m_content.achievements) {
         const Achievement& a = r.record;
         if (a.imageCode != 0) RequirePicture(r.table, a.num, "imageCode", a.imageCode);
-        RequirePicture(r.table, a.num, "exclusiveThumbnail", a.exclusiveThumbnail);
-        RequireText(r.table, a.num, "informationCode", a.informationCode);
-        RequireText(r.table, a.num, "discriptionCode", a.discriptionCode);
-        RequireText(r.table, a.num, "HintCode", a.HintCode);
+        RequireCodes(r, {{"exclusiveThumbnail", &Achievement::exclusiveThumbnail, Code::Picture},
+                         {"informationCode", &Achievement::informationCode, Code::Text},
+                         {"discriptionCode", &Achievement::discriptionCode, Code::Text},
+                         {"HintCode", &Achievement::HintCode, Code::Text}});
     }
     for (const auto& r : m_content.characters) {
         const Character& c = r.record;
         if (c.type < 0 || c.type > 3) Add(r.table, c.num, Format("type {0} is not 0 to 3", c.type));
-        RequireText(r.table, c.num, "nameCode", c.nameCode);
-        RequireText(r.table, c.num, "notiTextID", c.notiTextID);
-        RequireText(r.table, c.num, "infoTextID", c.infoTextID);
-        RequirePicture(r.table, c.num, "profileImageCode", c.profileImageCode);
-        RequirePicture(r.table, c.num, "wallpaperImageCode", c.wallpaperImageCode);
+        RequireCodes(r, {{"nameCode", &Character::nameCode, Code::Text},
+                         {"notiTextID", &Character::notiTextID, Code::Text},
+                         {"infoTextID", &Character::infoTextID, Code::Text},
+                         {"profileImageCode", &Character::profileImageCode, Code::Picture},
+                         {"wallpaperImageCode", &Character::wallpaperImageCode, Code::Picture}});
     }
     for (const auto& r : m_content.checkpoints) {
         const Checkpoint& c = r.record;
         if (!m_nodeIds.count(c.resetID)) Add(r.table, c.num, Format("resetID {0} names no node", c.resetID));
         if (!m_routeIds.count(c.routeID)) Add(r.table, c.num, Format("routeID {0} has no Route record", c.routeID));
         RequireText(r.table, c.num, "titleID", c.titleID);
-        for (std::uint32_t e : c.events) {
-            if (!m_eventIds.count(static_cast<int>(e))) Add(r.table, c.num, Format("event {0} has no Events record", e));
-        }
-        for (std::uint32_t e : c.charaterDisable) {
-            if (!m_characterIds.count(static_cast<int>(e))) {
-                Add(r.table, c.num, Format("charaterDisable {0} has no Character record", e));
-            }
-        }
-        for (std::uint32_t e : c.historyDisable) {
-            if (!m_historyIds.count(static_cast<int>(e))) {
-                Add(r.table, c.num, Format("historyDisable {0} has no History record", e));
-            }
-        }
+        RequireIds(r.table, c.num, "event", c.events, m_eventIds, "Events");
+        RequireIds(r.table, c.num, "charaterDisable", c.charaterDisable, m_characterIds, "Character");
+        RequireIds(r.table, c.num, "historyDisable", c.historyDisable, m_historyIds, "History");
     }
     for (const auto& r : m_content.ends) {
-        const End& e = r.record;
-        if (!m_nodeIds.count(e.resetID)) Add(r.table, e.num, Format("resetID {0} names no node", e.resetID));
-        RequireText(r.table, e.num, "subtitleCode", e.subtitleCode);
-        RequirePicture(r.table, e.num, "imageCode", e.imageCode);
+        if (!m_nodeIds.count(r.record.resetID)) {
+            Add(r.table, r.record.num, Format("resetID {0} names no node", r.record.resetID));
+        }
+        RequireCodes(r, {{"subtitleCode", &End::subtitleCode, Code::Text}, {"imageCode", &End::imageCode, Code::Picture}});
     }
-    for (const auto& r : m_content.events) RequireText(r.table, r.record.num, "informationCode", r.record.informationCode);
+    for (const auto& r : m_content.events) RequireCodes(r, {{"informationCode", &Events::informationCode, Code::Text}});
     for (const auto& r : m_content.histories) {
-        const History& h = r.record;
-        RequireText(r.table, h.num, "title (the id)", h.num);
-        RequireText(r.table, h.num, "informationCode", h.informationCode);
-        RequireText(r.table, h.num, "titleCode", h.titleCode);
-        RequireText(r.table, h.num, "hintCode", h.hintCode);
-        RequirePicture(r.table, h.num, "imageCode", h.imageCode);
+        RequireCodes(r, {{"title (the id)", &History::num, Code::Text},
+                         {"informationCode", &History::informationCode, Code::Text},
+                         {"titleCode", &History::titleCode, Code::Text},
+                         {"hintCode", &History::hintCode, Code::Text},
+                         {"imageCode", &History::imageCode, Code::Picture}});
     }
     for (const auto& r : m_content.informations) {
         const Information& i = r.record;
@@ -625,18 +630,16 @@ void ContentLint::CheckCatalogues() {
         for (std::int32_t code : r.record.contentCodes) RequireText(r.table, r.record.num, "contentCodes", code);
     }
     for (const auto& r : m_content.prologues) {
-        RequireText(r.table, r.record.num, "titleCode", r.record.titleCode);
-        RequireText(r.table, r.record.num, "subtitleCode", r.record.subtitleCode);
-        RequirePicture(r.table, r.record.num, "imageCode", r.record.imageCode);
+        RequireCodes(r, {{"titleCode", &Prologue::titleCode, Code::Text},
+                         {"subtitleCode", &Prologue::subtitleCode, Code::Text},
+                         {"imageCode", &Prologue::imageCode, Code::Picture}});
     }
     for (const auto& r : m_content.routes) {
-        RequireText(r.table, r.record.num, "titleID", r.record.titleID);
-        RequirePicture(r.table, r.record.num, "imageID", r.record.imageID);
+        RequireCodes(r, {{"titleID", &Route::titleID, Code::Text}, {"imageID", &Route::imageID, Code::Picture}});
     }
     for (const auto& r : m_content.timelines) {
         const Timeline& b = r.record;
-        RequireText(r.table, b.num, "titleID", b.titleID);
-        RequirePicture(r.table, b.num, "imageID", b.imageID);
+        RequireCodes(r, {{"titleID", &Timeline::titleID, Code::Text}, {"imageID", &Timeline::imageID, Code::Picture}});
         if (b.type < 0 || b.type > 2) Add(r.table, b.num, Format("type {0} is not 0, 1 or 2", b.type));
     }
 }

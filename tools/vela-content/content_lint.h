@@ -8,6 +8,7 @@
 // ContentSet and the sprite names of the atlases; holds nothing afterwards.
 
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <string>
@@ -66,6 +67,22 @@ private:
     void RequireText(const std::string& table, int id, std::string_view field, int code);
     void RequirePicture(const std::string& table, int id, std::string_view field, int code);
     void RequireSprite(const std::string& table, const std::string& id, std::string_view what, std::string_view name);
+    // Each id of a list field must name a record of `target` (one of `ids`).
+    void RequireIds(const std::string& table, int id, std::string_view field, const UIntList& list,
+                    const std::unordered_set<int>& ids, std::string_view target);
+
+    // A field of a catalogue record that holds a text code (a Language record)
+    // or a picture code (a SourceList entry).
+    enum class Code { Text = 0, Picture = 1 };
+    template <class T>
+    struct CodeField {
+        std::string_view name;
+        int T::*member;
+        Code code;
+    };
+    // The fields' codes of one record, checked in the order given.
+    template <class T>
+    void RequireCodes(const Sourced<T>& row, std::initializer_list<CodeField<T>> fields);
 
     const ContentSet& m_content;
     const std::unordered_set<std::string>& m_sprites;
