@@ -68,6 +68,8 @@ constexpr std::string_view kTicketAgreementKey = "PlayerTicketManagingAgreementS
 constexpr std::string_view kDamagedSuffix = ".damaged";
 // Where a downloaded file waits while it is checked.
 constexpr std::string_view kDownloadSuffix = ".download";
+// A file a download is about to replace, kept until the whole download is in place.
+constexpr std::string_view kBeforeDownloadSuffix = ".before-download";
 
 struct DataManagerState {
     int id = 0;
@@ -648,6 +650,7 @@ DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const Game
         std::string_view file;
         const std::vector<std::uint8_t>* bytes;
         std::string waiting;
+        std::string before;  // the current file kept aside; empty when there was none
     };
     std::vector<Incoming> incoming;
     for (auto [file, bytes] : {std::pair{kMain, &data.autoSavedData}, std::pair{kCollect, &data.collectibleItemData}}) {
@@ -656,13 +659,16 @@ DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const Game
             orin::ReportError("downloaded " + Quote(file) + " is not a sound save file; nothing was replaced");
             return DownloadApplyResult::DamagedPayload;
         }
-        incoming.push_back({file, &**bytes, StemOf(file) + std::string(kDownloadSuffix)});
+        incoming.push_back({file, &**bytes, StemOf(file) + std::string(kDownloadSuffix), {}});
     }
     if (incoming.empty()) return DownloadApplyResult::Applied;
 
     // Both wait on the disk, checked as written, before anything is replaced.
     auto dropWaiting = [&] {
-        for (const Incoming& in : incoming) (void)saves.DeleteFile(in.waiting);
+        for (const Incoming& in : incoming) {
+            (void)saves.DeleteFile(in.waiting);
+            if (!in.before.empty()) (void)saves.DeleteFile(in.before);
+        }
     };
     for (const Incoming& in : incoming) {
         Status written = saves.WriteBytes(in.waiting, *in.bytes);
@@ -673,17 +679,42 @@ DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const Game
             return DownloadApplyResult::WriteFailed;
         }
     }
-    SaveFile::FolderSyncBatch batch(saves);
-    Backup();
-    for (const Incoming& in : incoming) {
-        Status moved = saves.RenameFile(in.waiting, in.file);
-        if (!moved.ok()) {
-            // The current files are in .bak1 by now; a restart restores nothing
-            // by itself, so the caller is told.
-            orin::ReportError("downloaded " + Quote(in.file) + " was not put in place: " + moved.message());
+    // The two files belong together: the ones about to be replaced are kept
+    // aside, so a download that cannot be put in place whole is taken back
+    // and the progress on this device stays as it was, never half of each.
+    for (Incoming& in : incoming) {
+        if (!saves.FileExists(in.file)) continue;
+        const std::string before = StemOf(in.file) + std::string(kBeforeDownloadSuffix);
+        Status kept = saves.CopyFile(in.file, before);
+        if (!kept.ok()) {
+            orin::ReportError("downloaded " + Quote(in.file) + " could not be stored: the current file could not be " +
+                              "kept aside: " + kept.message());
+            (void)saves.DeleteFile(before);
             dropWaiting();
             return DownloadApplyResult::WriteFailed;
         }
+        in.before = before;
+    }
+    SaveFile::FolderSyncBatch batch(saves);
+    Backup();
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        Status moved = saves.RenameFile(incoming[i].waiting, incoming[i].file);
+        if (moved.ok()) continue;
+        orin::ReportError("downloaded " + Quote(incoming[i].file) + " was not put in place: " + moved.message());
+        for (std::size_t j = 0; j < i; ++j) {
+            const Incoming& in = incoming[j];
+            Status back = in.before.empty() ? saves.DeleteFile(in.file) : saves.RenameFile(in.before, in.file);
+            if (!back.ok()) {
+                orin::ReportError("the download of " + Quote(in.file) + " could not be taken back: " + back.message() +
+                                  "; its backups hold the progress from before the download");
+            }
+        }
+        dropWaiting();
+        (void)batch.Finish();
+        return DownloadApplyResult::WriteFailed;
+    }
+    for (const Incoming& in : incoming) {
+        if (!in.before.empty()) (void)saves.DeleteFile(in.before);
     }
     Status synced = batch.Finish();
     if (!synced.ok()) {
