@@ -70,6 +70,9 @@ constexpr std::string_view kDamagedSuffix = ".damaged";
 constexpr std::string_view kDownloadSuffix = ".download";
 // A file a download is about to replace, kept until the whole download is in place.
 constexpr std::string_view kBeforeDownloadSuffix = ".before-download";
+// Lists the files a download is putting in place ("<file> replaced|added"
+// a line); present only while it does.
+constexpr std::string_view kDownloadNote = "CloudDownload.pending";
 
 struct DataManagerState {
     int id = 0;
@@ -171,6 +174,53 @@ bool RestoreFile(SaveFile& saves, std::string_view file) {
     return true;
 }
 
+// Undoes a cloud download that was not put in place whole, from its note:
+// each file it replaced gets back the copy kept aside, each file it added
+// goes, and what it left waiting is dropped. Answers whether there was one.
+bool TakeBackDownload(SaveFile& saves) {
+    if (!saves.FileExists(kDownloadNote)) return false;
+    const std::optional<orin::storage::Bytes> note = saves.ReadBytes(kDownloadNote);
+    const std::string_view text =
+        note ? std::string_view(reinterpret_cast<const char*>(note->data()), note->size()) : std::string_view();
+    SaveFile::FolderSyncBatch batch(saves);
+    for (std::string_view file : {kMain, kCollect}) {
+        // Only the two save files can be named; the note is read as a list of them.
+        const std::string replaced = std::string(file) + " replaced\n";
+        const std::string added = std::string(file) + " added\n";
+        const std::string before = StemOf(file) + std::string(kBeforeDownloadSuffix);
+        Status back = Status::Ok();
+        if (text.find(replaced) != std::string_view::npos) {
+            if (saves.FileExists(before)) back = saves.RenameFile(before, file);
+        } else if (text.find(added) != std::string_view::npos) {
+            back = saves.DeleteFile(file);
+        }
+        if (!back.ok()) {
+            orin::ReportError("the download of " + Quote(file) + " could not be taken back: " + back.message() +
+                              "; its backups hold the progress from before the download");
+        }
+        (void)saves.DeleteFile(StemOf(file) + std::string(kDownloadSuffix));
+    }
+    if (Status synced = batch.Finish(); !synced.ok()) {
+        orin::ReportError("taking back a download did not reach the disk: " + synced.message());
+        return true;  // the note stays, so the next start tries again
+    }
+    if (Status dropped = saves.DeleteFile(kDownloadNote); !dropped.ok()) {
+        orin::ReportError("the note of a download that was taken back stays: " + dropped.message());
+    }
+    return true;
+}
+
+// What a download left behind once it was in place or taken back (a power
+// cut after its note went): copies kept aside and files that waited.
+void DropDownloadLeftovers(SaveFile& saves) {
+    for (std::string_view file : {kMain, kCollect}) {
+        for (std::string_view suffix : {kBeforeDownloadSuffix, kDownloadSuffix}) {
+            const std::string name = StemOf(file) + std::string(suffix);
+            if (saves.FileExists(name)) (void)saves.DeleteFile(name);
+        }
+    }
+}
+
 void ReportFailure(const Status& s, std::string_view what) {
     // The serializer has reported the cause; this names what was lost.
     if (!s.ok()) orin::ReportError(std::string(what) + " was not saved");
@@ -203,6 +253,12 @@ void DataManager::InitLanguageSetting() {
 }
 
 void DataManager::InitPlayerData() {
+    // A cloud download that a power cut stopped halfway is undone first, so
+    // the files checked below are a pair from one device.
+    if (TakeBackDownload(Saves())) {
+        orin::ReportError("a cloud download that did not finish was taken back; the progress from before it is kept");
+    }
+    DropDownloadLeftovers(Saves());
     ValidationOldVersionSaveData();
     ValidationSaveData();
     SaveFile& saves = Saves();
@@ -679,47 +735,65 @@ DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const Game
             return DownloadApplyResult::WriteFailed;
         }
     }
-    // The two files belong together: the ones about to be replaced are kept
-    // aside, so a download that cannot be put in place whole is taken back
-    // and the progress on this device stays as it was, never half of each.
+    // The two files belong together. The ones about to be replaced are kept
+    // aside and a note of the move is on the disk before anything is
+    // replaced: a move that fails is taken back at once, one that a power cut
+    // stops is taken back at the next start, so the device never holds one
+    // file from each.
+    std::string note;
     for (Incoming& in : incoming) {
-        if (!saves.FileExists(in.file)) continue;
-        const std::string before = StemOf(in.file) + std::string(kBeforeDownloadSuffix);
-        Status kept = saves.CopyFile(in.file, before);
-        if (!kept.ok()) {
-            orin::ReportError("downloaded " + Quote(in.file) + " could not be stored: the current file could not be " +
-                              "kept aside: " + kept.message());
-            (void)saves.DeleteFile(before);
+        if (saves.FileExists(in.file)) {
+            in.before = StemOf(in.file) + std::string(kBeforeDownloadSuffix);
+            Status kept = saves.CopyFile(in.file, in.before);
+            if (!kept.ok()) {
+                orin::ReportError("downloaded " + Quote(in.file) +
+                                  " could not be stored: the current file could not be kept aside: " + kept.message());
+                (void)saves.DeleteFile(in.before);
+                dropWaiting();
+                return DownloadApplyResult::WriteFailed;
+            }
+        }
+        note += std::string(in.file) + (in.before.empty() ? " added\n" : " replaced\n");
+    }
+    Status noted = saves.WriteBytes(
+        kDownloadNote, orin::storage::ByteView(reinterpret_cast<const std::uint8_t*>(note.data()), note.size()));
+    if (!noted.ok()) {
+        orin::ReportError("the downloaded save could not be stored: " + noted.message());
+        (void)saves.DeleteFile(kDownloadNote);
+        dropWaiting();
+        return DownloadApplyResult::WriteFailed;
+    }
+    Backup();
+    {
+        SaveFile::FolderSyncBatch batch(saves);
+        Status moved;
+        for (const Incoming& in : incoming) {
+            moved = saves.RenameFile(in.waiting, in.file);
+            if (!moved.ok()) {
+                orin::ReportError("downloaded " + Quote(in.file) + " was not put in place: " + moved.message());
+                break;
+            }
+        }
+        if (moved.ok()) {
+            moved = batch.Finish();
+            if (!moved.ok()) orin::ReportError("the downloaded save did not reach the disk: " + moved.message());
+        }
+        if (!moved.ok()) {
+            (void)batch.Finish();
+            TakeBackDownload(saves);
             dropWaiting();
             return DownloadApplyResult::WriteFailed;
         }
-        in.before = before;
     }
-    SaveFile::FolderSyncBatch batch(saves);
-    Backup();
-    for (std::size_t i = 0; i < incoming.size(); ++i) {
-        Status moved = saves.RenameFile(incoming[i].waiting, incoming[i].file);
-        if (moved.ok()) continue;
-        orin::ReportError("downloaded " + Quote(incoming[i].file) + " was not put in place: " + moved.message());
-        for (std::size_t j = 0; j < i; ++j) {
-            const Incoming& in = incoming[j];
-            Status back = in.before.empty() ? saves.DeleteFile(in.file) : saves.RenameFile(in.before, in.file);
-            if (!back.ok()) {
-                orin::ReportError("the download of " + Quote(in.file) + " could not be taken back: " + back.message() +
-                                  "; its backups hold the progress from before the download");
-            }
-        }
+    // In place and on the disk: dropping the note is what makes it count.
+    if (Status done = saves.DeleteFile(kDownloadNote); !done.ok()) {
+        orin::ReportError("the downloaded save is in place, but its note stays: " + done.message());
+        TakeBackDownload(saves);
         dropWaiting();
-        (void)batch.Finish();
         return DownloadApplyResult::WriteFailed;
     }
     for (const Incoming& in : incoming) {
         if (!in.before.empty()) (void)saves.DeleteFile(in.before);
-    }
-    Status synced = batch.Finish();
-    if (!synced.ok()) {
-        orin::ReportError("the downloaded save did not reach the disk: " + synced.message());
-        return DownloadApplyResult::WriteFailed;
     }
     return DownloadApplyResult::Applied;
 }

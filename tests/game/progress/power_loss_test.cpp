@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <filesystem>
 #include <random>
 
+#include "engine/storage/atomic_file_store.h"
 #include "engine/storage/testing/power_loss_file_system.h"
 #include "progress_test_support.h"
 #include "tests/engine/storage/power_loss_faults.h"
@@ -192,6 +194,98 @@ TEST_F(PowerLossTest, TheCheckCatchesAStoreWithASyncRemoved) {
         const auto failures = Sweep(c.faults);
         EXPECT_FALSE(failures.empty()) << c.name;
     }
+}
+
+// A cloud download replaces both save files; cut anywhere, the next start
+// must hold one device's pair whole — this one's or the download's, and the
+// download's once it had returned as applied.
+class DownloadPowerLossTest : public ProgressTest {
+protected:
+    using Bytes = std::vector<std::uint8_t>;
+
+    void SetUp() override {
+        // The other device's upload, made in a folder of its own.
+        {
+            ScratchFolder other;
+            Start();
+            DataManager::InitDefaultSaveFileSetting({other.path(), kTestSalt, nullptr});
+            Boot();
+            DataManager::Id(30000250);
+            DataManager::SetAchievementState(5, true);
+            DataManager::SaveGameDataToAutoSavedGameData();
+            m_download = DataManager::GenerateUploadSaveData();
+        }
+        Start();
+        Boot();
+        DataManager::Id(10000300);
+        DataManager::SetRouteState(1, true);
+        DataManager::SaveGameDataToAutoSavedGameData();
+        m_here = {ReadAll(Path(kMain)), ReadAll(Path(kCollect))};
+        m_pristine.Take(folder.path());
+    }
+
+    // Empty when the folder after the restart holds one whole pair.
+    std::string CheckPair(bool applied) {
+        const std::pair<Bytes, Bytes> now{ReadAll(Path(kMain)), ReadAll(Path(kCollect))};
+        const std::pair<Bytes, Bytes> theirs{*m_download.autoSavedData, *m_download.collectibleItemData};
+        if (now == theirs) return {};
+        if (applied) return "the download returned as applied but is not in place";
+        if (now == m_here) return {};
+        if (now.first == theirs.first || now.second == theirs.second) return "one file from each device";
+        return "neither pair";
+    }
+
+    GameDataContainer m_download;
+    std::pair<Bytes, Bytes> m_here;
+    FolderSnapshot m_pristine;
+};
+
+TEST_F(DownloadPowerLossTest, EveryCutLeavesOneDevicesPairWhole) {
+    std::size_t total = 0;
+    {
+        m_pristine.RestoreTo(folder.path());
+        PowerLossFileSystem fs(folder.path());
+        Start(&fs);
+        Boot();
+        const std::size_t before = fs.operations();
+        ASSERT_EQ(DataManager::ApplyDownloadedSaveData(m_download), DataManager::DownloadApplyResult::Applied);
+        total = fs.operations() - before;
+        Start();
+    }
+    ASSERT_GT(total, 10u);
+    std::mt19937 random(20261223);
+    std::vector<std::string> failures;
+    bool sawTakenBack = false;
+    for (std::size_t cut = 0; cut <= total; ++cut) {
+        for (CrashMode mode : {CrashMode::DropUnsynced, CrashMode::OrderedPrefix, CrashMode::AnySubset}) {
+            m_pristine.RestoreTo(folder.path());
+            PowerLossFileSystem fs(folder.path());
+            Start(&fs);
+            Boot();
+            fs.CutPowerAfter(cut);
+            const bool applied =
+                DataManager::ApplyDownloadedSaveData(m_download) == DataManager::DownloadApplyResult::Applied &&
+                !fs.powerLost();
+            fs.Crash(mode, random);
+            Restart();
+            sawTakenBack = sawTakenBack || Reported("a cloud download that did not finish was taken back");
+            std::string problem = CheckPair(applied);
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                const std::string name = entry.path().filename().string();
+                // The store's own temporaries are its business (it clears them when it writes that name).
+                if (name.ends_with(orin::storage::AtomicFileStore::kTemporarySuffix)) continue;
+                if (name.find("download") != std::string::npos || name.find("Download") != std::string::npos) {
+                    problem += (problem.empty() ? "" : "; ") + name + " left behind";
+                }
+            }
+            if (!problem.empty()) {
+                failures.push_back("cut after " + std::to_string(cut) + " of " + std::to_string(total) + ", mode " +
+                                   std::to_string(static_cast<int>(mode)) + ": " + problem);
+            }
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();
+    EXPECT_TRUE(sawTakenBack) << "no cut fell between the two moves";
 }
 
 }  // namespace
