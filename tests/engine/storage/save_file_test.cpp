@@ -22,23 +22,13 @@ std::vector<std::string> Listing(const ScratchFolder& folder) {
 }
 
 // Counts file creations: one per write that reached the disk.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public PassThroughFileSystem {
 public:
     int creates = 0;
-    Status ReadFile(const std::string& p, Bytes& out) override { return Real().ReadFile(p, out); }
-    Status Stat(const std::string& p, FileStat& out) override { return Real().Stat(p, out); }
     Status CreateFile(const std::string& p, std::unique_ptr<WritableFile>& out) override {
         ++creates;
         return Real().CreateFile(p, out);
     }
-    Status Rename(const std::string& a, const std::string& b) override { return Real().Rename(a, b); }
-    Status Remove(const std::string& p) override { return Real().Remove(p); }
-    Status Link(const std::string& a, const std::string& b) override { return Real().Link(a, b); }
-    Status SyncFolder(const std::string& f) override { return Real().SyncFolder(f); }
-    Status ListFolder(const std::string& f, std::vector<std::string>& n) override {
-        return Real().ListFolder(f, n);
-    }
-    Status CreateFolder(const std::string& f) override { return Real().CreateFolder(f); }
 };
 
 TEST(SaveFile, EveryValueTypeReadsBackInANewInstance) {

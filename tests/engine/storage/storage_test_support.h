@@ -10,11 +10,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/crypto/bytes.h"
+#include "engine/storage/file_system.h"
 #include "engine/storage/record_shape.h"
 
 namespace orin::storage::test {
@@ -119,6 +121,26 @@ inline std::vector<ChatEntry> ChatLog(int seed, int count) {
     }
     return log;
 }
+
+// The machine's file system, call for call; a test overrides the calls it
+// counts or makes fail.
+class PassThroughFileSystem : public FileSystem {
+public:
+    Status ReadFile(const std::string& p, Bytes& out) override { return Real().ReadFile(p, out); }
+    Status Stat(const std::string& p, FileStat& out) override { return Real().Stat(p, out); }
+    Status CreateFile(const std::string& p, std::unique_ptr<WritableFile>& out) override {
+        return Real().CreateFile(p, out);
+    }
+    Status Rename(const std::string& a, const std::string& b) override { return Real().Rename(a, b); }
+    Status Remove(const std::string& p) override { return Real().Remove(p); }
+    Status Link(const std::string& a, const std::string& b) override { return Real().Link(a, b); }
+    Status SyncFolder(const std::string& f) override { return Real().SyncFolder(f); }
+    Status ListFolder(const std::string& f, std::vector<std::string>& n) override { return Real().ListFolder(f, n); }
+    Status CreateFolder(const std::string& f) override { return Real().CreateFolder(f); }
+
+protected:
+    static FileSystem& Real() { return FileSystem::Real(); }
+};
 
 }  // namespace orin::storage::test
 

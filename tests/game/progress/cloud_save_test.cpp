@@ -121,32 +121,19 @@ TEST_F(CloudSaveTest, AnEmptyPayloadLeavesThatFileAsItIs) {
 
 // The machine's file system, except that putting a download in place under
 // one chosen name fails (a full or failing device in the middle of the move).
-class FailingMove : public orin::storage::FileSystem {
+class FailingMove : public orin::storage::test::PassThroughFileSystem {
     using Status = orin::storage::Status;
 
 public:
     explicit FailingMove(std::string target) : m_target(std::move(target)) {}
-    Status ReadFile(const std::string& p, orin::storage::Bytes& out) override { return Real().ReadFile(p, out); }
-    Status Stat(const std::string& p, orin::storage::FileStat& out) override { return Real().Stat(p, out); }
-    Status CreateFile(const std::string& p, std::unique_ptr<orin::storage::WritableFile>& out) override {
-        return Real().CreateFile(p, out);
-    }
     Status Rename(const std::string& from, const std::string& to) override {
         if (from.ends_with(".download") && to.ends_with("/" + m_target)) {
             return Status(orin::storage::StatusCode::IoError, "no space left on device");
         }
         return Real().Rename(from, to);
     }
-    Status Remove(const std::string& p) override { return Real().Remove(p); }
-    Status Link(const std::string& from, const std::string& to) override { return Real().Link(from, to); }
-    Status SyncFolder(const std::string& f) override { return Real().SyncFolder(f); }
-    Status ListFolder(const std::string& f, std::vector<std::string>& names) override {
-        return Real().ListFolder(f, names);
-    }
-    Status CreateFolder(const std::string& f) override { return Real().CreateFolder(f); }
 
 private:
-    static orin::storage::FileSystem& Real() { return orin::storage::FileSystem::Real(); }
     std::string m_target;
 };
 
