@@ -64,11 +64,24 @@ void TuiFrontEnd::Refresh() {
         screen += "  " + std::to_string(++n) + ") " + ButtonName(b.object->name(), b.label) + '\n';
         buttons.emplace_back(b.object);
     }
-    if (screen != m_lastScreen) {
-        m_out << "----\n" << screen << "[number: press, Enter: tap the chat, b: back, q: quit]\n";
-        m_lastScreen = std::move(screen);
-        m_buttons = std::move(buttons);
+    // Dots that come and go at the end of a line are an animation
+    // ("Loading..."), not a new screen worth printing again.
+    std::string key;
+    key.reserve(screen.size());
+    for (std::size_t at = 0; at < screen.size();) {
+        std::size_t end = screen.find('\n', at);
+        if (end == std::string::npos) end = screen.size();
+        std::size_t cut = end;
+        while (cut > at && screen[cut - 1] == '.') --cut;
+        key.append(screen, at, cut - at);
+        key += '\n';
+        at = end + 1;
     }
+    if (key != m_lastScreen) {
+        m_out << "----\n" << screen << "[number: press, Enter: tap the chat, b: back, q: quit]\n";
+        m_lastScreen = std::move(key);
+    }
+    m_buttons = std::move(buttons);
     m_out.flush();
 }
 

@@ -45,7 +45,7 @@ private:
     int m_in;
     std::ostream& m_out;
     int m_lastRowIndex = -1;
-    std::string m_lastScreen;
+    std::string m_lastScreen;  // what was printed last, trailing dots cut
     std::vector<orin::Ref<orin::GameObject>> m_buttons;
     std::string m_pending;
 };

@@ -148,6 +148,15 @@ TEST(VelaTui, PlaysTheFirstLinesAndOneChoiceThroughATerminal) {
     Pty tty(args);
     ASSERT_TRUE(tty.started());
     ASSERT_TRUE(tty.ReadUntil("Tap to continue")) << tty.output();
+    {
+        // The loading dots animate without printing the title again each time.
+        const std::string& out = tty.output();
+        int loadingScreens = 0;
+        for (std::size_t at = out.find("| Loading"); at != std::string::npos; at = out.find("| Loading", at + 1)) {
+            ++loadingScreens;
+        }
+        EXPECT_LE(loadingScreens, 1) << out;
+    }
     tty.Type("\n");  // Enter taps
     ASSERT_TRUE(tty.ReadUntil("Chapter 1. The Last Ferry")) << tty.output();
     ASSERT_TRUE(tty.ReadUntil("Tell me you made the ferry")) << tty.output();
