@@ -180,6 +180,15 @@ DataFolderReader::Result DataFolderReader::Read(std::string_view url, const std:
             return r;
         }
         r.owner = std::shared_ptr<const void>(mapped, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+        // A file cut short between the size check and the map would fault
+        // where its pages are gone: refused instead of handed on.
+        struct stat now {};
+        if (::fstat(fd.get(), &now) != 0 || now.st_size != st.st_size) {
+            r.owner.reset();
+            r.outcome = Outcome::Refused;
+            r.error = "cannot read file " + named + ": it changed while it was read";
+            return r;
+        }
         r.data = std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapped), length);
     }
     r.outcome = Outcome::Read;
