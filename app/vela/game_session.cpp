@@ -11,10 +11,10 @@
 #include "engine/platform/data_folders.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/app_main.h"
-#include "game/core/game_startup.h"
-#include "game/core/loading_ui_component.h"
-#include "game/core/root_ui_component.h"
+#include "game/boot/app_main.h"
+#include "game/boot/game_startup.h"
+#include "game/boot/loading_ui_component.h"
+#include "game/boot/root_ui_component.h"
 #include "game/progress/data_manager.h"
 
 namespace vela::app {

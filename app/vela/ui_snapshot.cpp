@@ -6,8 +6,8 @@
 #include "engine/ui/list_cell_view.h"
 #include "engine/ui/list_view.h"
 #include "engine/ui/text.h"
-#include "game/core/app_main.h"
-#include "game/core/loading_ui_component.h"
+#include "game/boot/app_main.h"
+#include "game/boot/loading_ui_component.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 

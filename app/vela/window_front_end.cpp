@@ -8,7 +8,7 @@
 
 #include "app/vela/game_session.h"
 #include "engine/platform/platform.h"
-#include "game/core/app_configuration.h"
+#include "game/boot/app_configuration.h"
 
 namespace vela::app {
 

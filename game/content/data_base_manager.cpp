@@ -9,7 +9,7 @@
 #include "game/content/table.h"
 #include "game/content/table_load.h"
 #include "game/content/tag_vocabulary.h"
-#include "game/core/define.h"
+#include "game/content/chapter_id.h"
 #include "game/util/format.h"
 
 namespace vela {
@@ -73,7 +73,7 @@ void DataBaseManager::CommDBLoad(std::string_view /*languageCode*/, std::functio
 
 bool DataBaseManager::ChapterDataLoad(int chapter, std::string_view /*language*/, std::function<void()> callback) {
     Init();
-    const std::int64_t key = static_cast<std::int64_t>(chapter) * Define::CHAPTER_DIGIT_VAR + kChapterFirstNode;
+    const std::int64_t key = static_cast<std::int64_t>(chapter) * CHAPTER_DIGIT_VAR + kChapterFirstNode;
     const Table& table = Table::Get();
     if (key >= std::numeric_limits<int>::min() && key <= std::numeric_limits<int>::max()) {
         const int id = static_cast<int>(key);
@@ -134,14 +134,14 @@ void DataBaseManager::IndexChatData(const ChatData& node) {
 }
 
 void DataBaseManager::AddToIndex(ChapterIndexes& indexes, int nodeId, std::string_view value) {
-    PositionIndex& index = indexes[nodeId / Define::CHAPTER_DIGIT_VAR];
+    PositionIndex& index = indexes[nodeId / CHAPTER_DIGIT_VAR];
     if (!index.ids.Insert(nodeId, static_cast<std::uint32_t>(index.entries.size()))) return;
     // The values outlive the chapter's buffers (the indexes are never emptied).
     index.entries.emplace_back(nodeId, std::string(value));
 }
 
 std::string DataBaseManager::FindInIndex(const ChapterIndexes& indexes, int nodeId) {
-    auto it = indexes.find(nodeId / Define::CHAPTER_DIGIT_VAR);
+    auto it = indexes.find(nodeId / CHAPTER_DIGIT_VAR);
     if (it == indexes.end()) return {};
     const std::string* candidate = nullptr;
     for (const auto& [id, value] : it->second.entries) {

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "game/content/chapter_id.h"
+
 namespace vela {
 
 // The cost types of a choice's options.
@@ -39,7 +41,7 @@ enum class BUILD_TYPE : int {
 struct Define {
     // Story and identity.
     static constexpr int DefaultChatDataID = 10000100;
-    static constexpr int CHAPTER_DIGIT_VAR = 10000000;   // node id / this = chapter
+    static constexpr int CHAPTER_DIGIT_VAR = vela::CHAPTER_DIGIT_VAR;
     static constexpr int DefaultRouteID = 4000;
     static constexpr int StatMinimum = 0;
     static constexpr int StatMaximum = 100;

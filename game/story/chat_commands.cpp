@@ -13,7 +13,7 @@
 #include "game/progress/data_manager.h"
 #include "game/services/notification_queue.h"
 #include "game/story/story_host.h"
-#include "game/story/transition_component.h"
+#include "game/ui/transition_component.h"
 #include "game/util/format.h"
 
 namespace vela {

@@ -5,9 +5,9 @@
 #include "app_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
-#include "game/core/app_main.h"
-#include "game/core/loading_ui_component.h"
-#include "game/core/root_ui_component.h"
+#include "game/boot/app_main.h"
+#include "game/boot/loading_ui_component.h"
+#include "game/boot/root_ui_component.h"
 
 namespace vela::app::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/vela/ui_snapshot.h"
 #include "app/vela/window_front_end.h"
-#include "game/core/app_configuration.h"
+#include "game/boot/app_configuration.h"
 #include "app_fixture.h"
 
 namespace vela::app::test {

@@ -14,7 +14,7 @@
 #include "game/content/sprite_name.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/core/define.h"
-#include "game/core/sprite_atlas.h"
+#include "game/boot/sprite_atlas.h"
 #include "game/util/format.h"
 #include "tools/vela-content/content_sources.h"
 

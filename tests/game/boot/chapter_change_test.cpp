@@ -11,7 +11,7 @@
 #include "game/content/table.h"
 #include "game/content/table_parser.h"
 #include "game/core/define.h"
-#include "game/story/transition_component.h"
+#include "game/ui/transition_component.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace vela::boot_test {

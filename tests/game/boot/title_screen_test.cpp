@@ -15,10 +15,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/core/game_components.h"
-#include "game/core/loading_text.h"
-#include "game/core/loading_ui_component.h"
-#include "game/core/sand_glass.h"
+#include "game/boot/game_components.h"
+#include "game/boot/loading_text.h"
+#include "game/boot/loading_ui_component.h"
+#include "game/boot/sand_glass.h"
 
 namespace vela {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "game/content/data_base_manager.h"
 #include "game/core/define.h"
-#include "game/story/credit_ui_component.h"
-#include "game/story/ending_credit_ui_component.h"
-#include "game/story/prologue_ui_component.h"
+#include "game/outcomes/credit_ui_component.h"
+#include "game/outcomes/ending_credit_ui_component.h"
+#include "game/outcomes/prologue_ui_component.h"
 #include "tests/game/outcomes/outcomes_fixture.h"
 
 namespace vela::outcomes_test {

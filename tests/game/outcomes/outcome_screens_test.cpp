@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "game/content/data_base_manager.h"
-#include "game/story/death_ui_component.h"
-#include "game/story/dream2_ui_component.h"
-#include "game/story/end_ui_component.h"
-#include "game/story/ending_credit_ui_component.h"
-#include "game/story/transition_component.h"
+#include "game/outcomes/death_ui_component.h"
+#include "game/outcomes/dream2_ui_component.h"
+#include "game/outcomes/end_ui_component.h"
+#include "game/outcomes/ending_credit_ui_component.h"
+#include "game/ui/transition_component.h"
 #include "tests/game/outcomes/outcomes_fixture.h"
 
 namespace vela::outcomes_test {

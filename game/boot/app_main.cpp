@@ -1,0 +1,347 @@
+#include "game/boot/app_main.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/resources/field_map.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/sprite_atlas.h"
+#include "engine/transition/transition_kit.h"
+#include "game/content/data_base_manager.h"
+#include "game/content/table.h"
+#include "game/content/table_load.h"
+#include "game/boot/core.h"
+#include "game/core/define.h"
+#include "game/boot/loading_ui_component.h"
+#include "game/boot/music_source.h"
+#include "game/boot/prefab_manager.h"
+#include "game/boot/prefabs.h"
+#include "game/boot/root_ui_component.h"
+#include "game/boot/scene.h"
+#include "game/core/setting.h"
+#include "game/boot/sprite_atlas.h"
+#include "game/localisation/font_manager.h"
+#include "game/localisation/languages.h"
+#include "game/media/sound_manager.h"
+#include "game/progress/data_manager.h"
+#include "game/progress/opiton_setting_with_playing.h"
+#include "game/progress/option_setting.h"
+#include "game/services/notification_utility.h"
+#include "game/outcomes/dream2_ui_component.h"
+#include "game/outcomes/end_ui_component.h"
+#include "game/story/game_ui_component.h"
+#include "game/ui/transition_component.h"
+#include "game/ui/popup_manager.h"
+#include "game/util/format.h"
+
+namespace vela {
+
+namespace {
+
+constexpr int kChapterFirstNode = 100;
+
+int ChapterOf(int id) { return id / Define::CHAPTER_DIGIT_VAR; }
+
+int FirstNodeOf(int chapter) { return chapter * Define::CHAPTER_DIGIT_VAR + kChapterFirstNode; }
+
+bool HasNode(int id) { return Table::Get().ChatData.ContainsKey(id); }
+
+// The debug tools put their generated chapter straight into the tables.
+bool TestChapterLoaded() { return HasNode(FirstNodeOf(AppMain::TEST_CHAPTER)); }
+
+}  // namespace
+
+AppMain::AppMain() = default;
+AppMain::~AppMain() = default;
+
+void AppMain::Fields(orin::FieldMap& f) {
+    f("TEST_MODE", TEST_MODE);
+    f("PAUSE", PAUSE);
+    f("titleBgm", titleBgm);
+    f("uiAtlas", uiAtlas);
+}
+
+void AppMain::Record(std::string_view step) { m_bootSteps.emplace_back(step); }
+
+RootUIComponent* AppMain::rootUIComponent() const { return _rootUIComponent.Get(); }
+
+// --- Boot, steps 1 to 3 ------------------------------------------------------------
+
+void AppMain::Awake() {
+    m_fontManager = &FontManager::Get();
+    m_sceneManager = std::make_unique<Scene>(*this);
+    _spriteAtlas = std::make_unique<SpriteAtlas>(orin::Ref<orin::Component>(this));
+    _prefabs = std::make_unique<Prefabs>();
+    LinkStoryHost();
+
+    Core::Init();
+    Record("Core.Init");
+    if (orin::GameObject* canvas = world().FindWithTag(TagMainCanvas, true)) {
+        _rootUIComponent = canvas->GetComponent<RootUIComponent>();
+    }
+    if (!_rootUIComponent) _rootUIComponent = RootUIComponent::Get();
+    Record("MainCanvas");
+    DataManager::InitDefaultSaveFileSetting();
+    Record("DataManager.InitDefaultSaveFileSetting");
+}
+
+void AppMain::LinkStoryHost() {
+    StoryHost& host = StoryHost::Get();
+    host.chapterChange = orin::InterfaceRef<IChapterChange>(this);
+    host.outcomes = orin::InterfaceRef<IStoryOutcomes>(this);
+    orin::Ref<AppMain> self(this);
+    OutcomeFlowLink::Get().flow = orin::InterfaceRef<IOutcomeFlow>(this);
+    SettingsFlowLink::Get().flow = orin::InterfaceRef<ISettingsFlow>(this);
+    host.getSprite = [self](std::string_view rawName) -> orin::SpriteRef {
+        AppMain* app = self.Get();
+        return app ? app->GetSprite(rawName) : nullptr;
+    };
+    host.getChatCellTemplate = [](std::string_view name) -> orin::TemplateRef {
+        PrefabManager* prefabs = PrefabManager::Ins();
+        if (prefabs && prefabs->IsLoaded()) return prefabs->GetTemplate(name);
+        // Before the registry is loaded (or in a scene without one) the
+        // template is read from its folder directly.
+        return orin::Resources::Get().Load<orin::Template>(std::string(Define::CHAT_CELL_VIEW_PREFAB_PATH) +
+                                                           std::string(name));
+    };
+}
+
+// --- Steps 4 to 14 -----------------------------------------------------------------
+
+void AppMain::Start() {
+    DataManager::InitLanguageSetting();
+    Record("DataManager.InitLanguageSetting");
+    DataManager::InitPlayerData();
+    Record("DataManager.InitPlayerData");
+    if (NotificationUtility* banner = NotificationUtility::Ins()) {
+        orin::Ref<AppMain> self(this);
+        banner->getSprite = [self](std::string_view rawName) -> orin::SpriteRef {
+            AppMain* app = self.Get();
+            return app ? app->GetSprite(rawName) : nullptr;
+        };
+        banner->Initialize();
+    }
+    Record("NotificationUtility.Initialize");
+    StartCoroutine(InitAudioController());
+}
+
+orin::Routine AppMain::InitAudioController() {
+    co_await orin::NextFrame{};
+    // The app-tracking authorisation exists only on iOS; there is nothing to
+    // ask for here.
+    SoundManager::SetStoredVolumes(
+        {[] { return DataManager::BackgroundMusicVolume(); }, [] { return DataManager::EffectSoundVolume(); }});
+    Record("SoundManager.Init");
+    orin::Ref<AppMain> self(this);
+    SoundManager::Init([self] {
+        if (AppMain* app = self.Get()) app->OnAudioControllerLoaded();
+    });
+}
+
+void AppMain::OnAudioControllerLoaded() {
+    SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
+    SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
+    Record("AudioControllerLoaded");
+    DoInit();
+}
+
+void AppMain::DoInit() {
+    m_sceneManager->Init();
+    Record("Scene.Init");
+    if (RootUIComponent* root = _rootUIComponent.Get()) root->Init();
+    Record("RootUIComponent.Init");
+    if (!titleBgm) {
+        if (LoadingUIComponent* title = m_sceneManager->titleScene(); title && title->titleBgm) {
+            titleBgm = title->titleBgm->gameObject();
+        }
+    }
+    m_fontManager->ChangeAllFonts();
+    Record("FontManager.ChangeAllFonts");
+    DataBaseManager* database = DataBaseManager::Ins();
+    database->Init();
+    Record("DataBaseManager.Init");
+
+    orin::Ref<AppMain> self(this);
+    database->CommDBLoad(LanguageCode(DataManager::LanguageSetting()), [self] {
+        if (AppMain* app = self.Get()) app->OnCommonTablesLoaded();
+    });
+    Record("DataBaseManager.CommDBLoad");
+}
+
+void AppMain::OnCommonTablesLoaded() {
+    Record("CommonTablesLoaded");
+    CoreSystem& core = Core::System();
+    core.Setting.Init();
+    Record("Setting.Init");
+    core.OptionSetting.Init();
+    Record("OptionSetting.Init");
+    core.OpitonSettingWithPlaying.Init();
+    Record("OpitonSettingWithPlaying.Init");
+    if (PrefabManager* prefabs = PrefabManager::Ins()) {
+        prefabs->Load();
+    } else {
+        PopupManager::Error("PrefabManager is not in the scene: chat cells are read from their folder");
+    }
+    Record("PrefabManager.Load");
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    Record("DataManager.LoadGameDataFromAutoSavedGameData");
+    DoInitLoadingUI();
+}
+
+void AppMain::DoInitLoadingUI() {
+    if (LoadingUIComponent* title = m_sceneManager->titleScene()) title->OnInitializeComplete();
+    Record("DoInitLoadingUI");
+}
+
+// --- The hand-over and chapter loads -------------------------------------------------
+
+void AppMain::NextChapterStart() {
+    Record("NextChapterStart");
+    m_fallbacks = 0;
+    orin::Ref<AppMain> self(this);
+    _spriteAtlas->Load([self] {
+        AppMain* app = self.Get();
+        if (!app) return;
+        app->Record("SpriteAtlas.Loaded");
+        if (orin::GameObject* music = app->titleBgm.Get()) music->SetActive(false);
+        app->DoChapterLoad();
+    });
+}
+
+void AppMain::DoChapterLoad() {
+    Record("DoChapterLoad");
+    // The walk of the chapter on screen must not go on while its tables are
+    // emptied and another chapter comes in.
+    if (GameUIComponent* game = m_sceneManager->gameScene()) game->StopChat();
+    const int chapter = DataManager::Chapter();
+    DataBaseManager* database = DataBaseManager::Ins();
+    // The generated test chapter lives only in the tables: clearing them
+    // would lose it, and it has no files to load again.
+    if (chapter == TEST_CHAPTER && TestChapterLoaded()) {
+        OnChapterLoaded();
+        return;
+    }
+    if (TableLoad* load = database->tableLoad()) load->ClearChatDataTables();
+    orin::Ref<AppMain> self(this);
+    const bool started =
+        database->ChapterDataLoad(chapter, LanguageCode(DataManager::LanguageSetting()), [self] {
+            if (AppMain* app = self.Get()) app->OnChapterLoaded();
+        });
+    if (started) return;
+    // The loader has no tables for this chapter (reported by the loader).
+    if (FallBackTo(Define::DefaultChatDataID, "its chapter has no tables")) return;
+    OnChapterLoaded();
+}
+
+bool AppMain::FallBackTo(int id, std::string_view why) {
+    const int current = DataManager::Id();
+    if (id == current || m_fallbacks >= 2) return false;
+    ++m_fallbacks;
+    PopupManager::Error(util::Format("id:{0} / the story cannot start there ({1}); it starts at {2}", current, why, id));
+    DataManager::Id(id);
+    if (ChapterOf(id) == ChapterOf(current) && HasNode(id)) return false;
+    DoChapterLoad();
+    return true;
+}
+
+void AppMain::OnChapterLoaded() {
+    Record("ChapterLoaded");
+    const int id = DataManager::Id();
+    const int first = FirstNodeOf(ChapterOf(id));
+    // A position on node number 0 stands for the start of its chapter (the
+    // chapter change to 99 sets it so).
+    if (!HasNode(id) && id % Define::CHAPTER_DIGIT_VAR == 0 && HasNode(first)) DataManager::Id(first);
+    if (!HasNode(DataManager::Id())) {
+        const bool moved = HasNode(first) ? FallBackTo(first, "the node is missing")
+                                          : FallBackTo(Define::DefaultChatDataID, "the node is missing");
+        if (moved) return;
+        if (!HasNode(DataManager::Id())) {
+            PopupManager::Error(util::Format("id:{0} / Table.ChatData is none !!", DataManager::Id()));
+        }
+    }
+    m_sceneManager->InitChatUI();
+    Record("Scene.InitChatUI");
+    m_sceneManager->EndMoveTitleSceneToGameScene();
+    Record("Scene.EndMoveTitleSceneToGameScene");
+}
+
+void AppMain::ResetChatDataPoc(int id) {
+    if (id == TEST_CHAPTER) {
+        if (!TestChapterLoaded()) {
+            DropJump(TEST_CHAPTER);
+            return;
+        }
+        DataManager::Id(TEST_CHAPTER * Define::CHAPTER_DIGIT_VAR);
+    } else {
+        const int chapter = ChapterOf(id);
+        if (!TableLoad::HasLoader(util::Format("ChatData{0}", chapter))) {
+            DropJump(chapter);
+            return;
+        }
+        DataManager::Id(id);
+    }
+    m_fallbacks = 0;
+    DoChapterLoad();
+}
+
+void AppMain::DropJump(int chapter) {
+    PopupManager::Error(util::Format("{0} 챕터는 없습니다.", chapter));
+    if (GameUIComponent* game = m_sceneManager->gameScene()) game->SetInteractable(true);
+    // A jump asked for under a fade-out must not leave the screen covered.
+    if (orin::transition::TransitionKit* kit = orin::transition::TransitionKit::Find(); kit && kit->IsVisible()) {
+        TransitionComponent::Get().FadeIn(Scene::TRANSITION_PRESET, Scene::FADE_TIME);
+    }
+}
+
+void AppMain::SetCompleteAndReStart() {
+    Record("SetCompleteAndReStart");
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    Record("DataManager.LoadGameDataFromAutoSavedGameData");
+    DoInitLoadingUI();
+}
+
+// --- Outcomes, sprites and the back key --------------------------------------------------
+
+void AppMain::ShowEnd(int endId, int type) {
+    GameUIComponent* game = m_sceneManager->gameScene();
+    if (!game) return;
+    if (auto* end = dynamic_cast<EndUIComponent*>(game->endUIComponent.component())) {
+        end->Show(endId, type, {});
+    } else if (GameUIComponent::IPanel* panel = game->endUIComponent.Get()) {
+        panel->Show();
+    }
+}
+
+void AppMain::ShowDream2(int endId, int type) {
+    GameUIComponent* game = m_sceneManager->gameScene();
+    if (!game) return;
+    if (auto* dream = dynamic_cast<Dream2UIComponent*>(game->dream2UIComponent.component())) {
+        dream->Show(endId, type, {});
+    } else if (GameUIComponent::IPanel* panel = game->dream2UIComponent.Get()) {
+        panel->Show();
+    }
+}
+
+void AppMain::MoveToDeathScene(int endId) { m_sceneManager->MoveToDeathScene(endId); }
+
+void AppMain::MoveDeathToGameScene() { m_sceneManager->MoveDeathToGameScene(); }
+void AppMain::MoveToTitleScene() { m_sceneManager->MoveToTitleScene(); }
+void AppMain::BeginMoveTitleSceneToGameScene() { m_sceneManager->BeginMoveTitleSceneToGameScene(); }
+
+orin::SpriteRef AppMain::GetSprite(std::string_view rawName) {
+    const std::string_view name = SpriteAtlas::GetSpriteName(rawName);
+    if (orin::SpriteRef sprite = _spriteAtlas ? _spriteAtlas->GetSprite(name) : nullptr) return sprite;
+    if (!m_uiAtlasTried) {
+        m_uiAtlasTried = true;
+        m_uiAtlas = orin::Resources::Get().Load<orin::SpriteAtlas>(uiAtlas);
+    }
+    return m_uiAtlas ? m_uiAtlas->GetSprite(name) : nullptr;
+}
+
+void AppMain::Update() {
+    if (!world().input().GetBackKeyUp()) return;
+    GameUIComponent* game = m_sceneManager ? m_sceneManager->gameScene() : nullptr;
+    // While the title is shown the game screen is hidden and the key does nothing.
+    if (game && game->gameObject()->activeInHierarchy()) game->OnEscClick();
+}
+
+}  // namespace vela

@@ -1,0 +1,48 @@
+#include "game/boot/game_components.h"
+
+#include "engine/resources/component_registry.h"
+#include "engine/ui/ui_components.h"
+#include "game/boot/app_main.h"
+#include "game/story/game_panel_component.h"
+#include "game/story/game_tab_component.h"
+#include "game/boot/loading_text.h"
+#include "game/boot/loading_ui_component.h"
+#include "game/boot/music_source.h"
+#include "game/boot/prefab_manager.h"
+#include "game/boot/resource_manager.h"
+#include "game/boot/root_ui_component.h"
+#include "game/boot/sand_glass.h"
+#include "game/boot/template_children.h"
+#include "game/services/notification_utility.h"
+#include "game/story/chat_cell_components.h"
+#include "game/story/game_ui_component.h"
+#include "game/outcomes/outcome_components.h"
+#include "game/story/story_components.h"
+#include "game/ui/transition_component.h"
+#include "game/ui/ui_kit_components.h"
+
+namespace vela {
+
+void RegisterGameComponents(orin::ComponentRegistry& registry) {
+    orin::ui::RegisterComponents(registry);
+    RegisterUIKitComponents(registry);
+    RegisterChatCellComponents(registry);
+    RegisterStoryComponents(registry);
+    RegisterOutcomeComponents(registry);
+    NotificationUtility::Register(registry);
+    registry.Register<AppMain>("AppMain");
+    registry.Register<RootUIComponent>("RootUIComponent");
+    registry.Register<LoadingUIComponent>("LoadingUIComponent");
+    registry.Register<LoadingText>("LoadingText");
+    registry.Register<SandGlass>("SandGlass");
+    registry.Register<MusicSource>("MusicSource");
+    registry.Register<GameUIComponent>("GameUIComponent");
+    registry.Register<GamePanelComponent>("GamePanelComponent");
+    registry.Register<GameTabComponent>("GameTabComponent");
+    registry.Register<PrefabManager>("PrefabManager");
+    registry.Register<ResourceManager>("ResourceManager");
+    registry.Register<TransitionComponent>("TransitionComponent");
+    registry.Register<TemplateChildren>("TemplateChildren");
+}
+
+}  // namespace vela

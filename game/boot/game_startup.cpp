@@ -1,0 +1,28 @@
+#include "game/boot/game_startup.h"
+
+#include "engine/core/world.h"
+#include "engine/net/web_request.h"
+#include "engine/platform/platform.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/text/text_engine.h"
+#include "game/boot/game_components.h"
+#include "game/boot/scene_loader.h"
+
+namespace vela {
+
+void GameStartup::Configure(orin::World& world, const orin::platform::DataFolders& folders) {
+    world.MakeCurrent();
+    orin::platform::Platform::Current().SetFolders(folders);
+    orin::Resources::Of(world).SetRoot(folders.resourcesDir());
+    orin::net::SetFileRoot(folders.dataDir());
+    RegisterGameComponents(orin::ComponentRegistry::Of(world));
+    orin::text::FontLibrary& fonts = orin::text::TextEngine::Current().fonts();
+    if (fonts.manifest().entries().empty()) {
+        fonts.LoadManifest((orin::Resources::Of(world).root() / "Fonts" / "fonts.json").string());
+    }
+}
+
+std::vector<orin::GameObject*> GameStartup::LoadMainScene() { return SceneLoader::Load(SceneLoader::MAIN_SCENE); }
+
+}  // namespace vela

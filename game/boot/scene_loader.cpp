@@ -1,0 +1,35 @@
+#include "game/boot/scene_loader.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/report.h"
+#include "engine/resources/resources.h"
+
+namespace vela {
+
+std::vector<orin::GameObject*> SceneLoader::Load(std::string_view scenePath) {
+    std::vector<orin::GameObject*> built;
+    orin::Resources& resources = orin::Resources::Get();
+    const auto scene = resources.Load<orin::TextAsset>(scenePath);
+    if (!scene) return built;
+    const nlohmann::json doc = nlohmann::json::parse(scene->text(), nullptr, false);
+    const auto objects = doc.is_object() ? doc.find("objects") : doc.end();
+    if (!doc.is_object() || objects == doc.end() || !objects->is_array()) {
+        orin::ReportError(std::string(scenePath) + ": /objects: expected an array of template paths");
+        return built;
+    }
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        const nlohmann::json& entry = (*objects)[i];
+        if (!entry.is_string()) {
+            orin::ReportError(std::string(scenePath) + ": /objects/" + std::to_string(i) + ": expected a template path");
+            continue;
+        }
+        const orin::TemplateRef tpl = resources.Load<orin::Template>(entry.get<std::string>());
+        if (!tpl) continue;
+        if (orin::GameObject* go = tpl->Instantiate(nullptr)) built.push_back(go);
+    }
+    return built;
+}
+
+}  // namespace vela
