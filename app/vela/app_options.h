@@ -12,6 +12,7 @@ struct AppOptions {
     std::string dataDir;        // --data: the content tables
     std::string resourcesDir;   // --resources: templates, images, sounds
     std::string saveDir;        // --save-dir: saves and preferences
+    std::string configFile;     // --config: the game's settings, "" = vela.json in the data folder
     std::string lang;           // --lang: the device language ("en", "ko_KR"), "" = the environment's
     std::optional<float> speed; // --speed: the chat's appearing speed
     // A real sound device (the window); the null backend otherwise.

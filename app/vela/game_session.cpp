@@ -37,7 +37,7 @@ bool GameSession::Boot(std::string& error) {
     folders.resourcesDir = m_options.resourcesDir;
     const orin::platform::DataFolders resolved = orin::platform::DataFolders::Resolve(folders);
     if (!resolved.EnsureSaveDir(&error)) return false;
-    GameStartup::Configure(m_world, resolved);
+    GameStartup::Configure(m_world, resolved, m_options.configFile);
     if (!m_options.lang.empty()) {
         // The language only stands in for the device's: a saved choice still wins.
         m_lang = m_options.lang;

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.dataDir, "folder of the content tables");
     cli.add_option("--resources", options.resourcesDir, "folder of the templates, images and sounds");
     cli.add_option("--save-dir", options.saveDir, "folder for saves and preferences");
+    cli.add_option("--config", options.configFile, "the game's settings file (default: vela.json in the data folder)");
     cli.add_option("--lang", options.lang, "language code of the device (en, ko_KR, ...)");
     auto* speedOption = cli.add_option("--speed", speed, "chat speed")->check(CLI::Range(0.05f, 100.0f));
     cli.add_option("--width", width, "window width")->check(CLI::Range(160, 8192));

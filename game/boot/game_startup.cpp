@@ -1,5 +1,7 @@
 #include "game/boot/game_startup.h"
 
+#include <filesystem>
+
 #include "engine/core/world.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/platform.h"
@@ -8,12 +10,19 @@
 #include "engine/text/text_engine.h"
 #include "game/boot/game_components.h"
 #include "game/boot/scene_loader.h"
+#include "game/core/game_config.h"
 
 namespace vela {
 
-void GameStartup::Configure(orin::World& world, const orin::platform::DataFolders& folders) {
+void GameStartup::Configure(orin::World& world, const orin::platform::DataFolders& folders,
+                            const std::string& configFile) {
     world.MakeCurrent();
     orin::platform::Platform::Current().SetFolders(folders);
+    if (configFile.empty()) {
+        GameConfig::Load(std::filesystem::path(folders.dataDir()) / GameConfig::FILE_NAME);
+    } else if (!GameConfig::Load(configFile)) {
+        world.Report(configFile + ": the game's settings file cannot be read; the defaults are used");
+    }
     orin::Resources::Of(world).SetRoot(folders.resourcesDir());
     orin::net::SetFileRoot(folders.dataDir());
     RegisterGameComponents(orin::ComponentRegistry::Of(world));

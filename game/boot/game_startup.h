@@ -6,6 +6,7 @@
 // game through it; the boot itself then runs from AppMain in the frames that
 // follow.
 
+#include <string>
 #include <vector>
 
 namespace orin {
@@ -20,8 +21,12 @@ namespace vela {
 
 class GameStartup {
 public:
-    // Points the current world at `folders` and registers the game's types.
-    static void Configure(orin::World& world, const orin::platform::DataFolders& folders);
+    // Points the current world at `folders`, reads the game's settings
+    // (`configFile`, or vela.json in the data folder when it is empty) and
+    // registers the game's types. A named settings file that is missing is
+    // reported; a missing vela.json in the data folder is not.
+    static void Configure(orin::World& world, const orin::platform::DataFolders& folders,
+                          const std::string& configFile = "");
     // Builds the main scene in the current world.
     static std::vector<orin::GameObject*> LoadMainScene();
 };
