@@ -4,8 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/resources/field_map.h"
-#include "engine/tween/tween_body.h"
-#include "engine/tween/ui_shortcuts.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/data_base_manager.h"
 #include "game/core/define.h"
@@ -22,7 +20,7 @@ void CreditUIComponent::Fields(orin::FieldMap& f) {
 void CreditUIComponent::Initialize(GameUIComponent& /*gameUI*/) { Initialize(); }
 
 void CreditUIComponent::Initialize() {
-    m_slide->Kill();
+    m_slide.Stop();
     m_IsVisible = false;
     gameObject()->SetActive(false);
 }
@@ -35,13 +33,12 @@ bool CreditUIComponent::OnEscClick() {
 
 void CreditUIComponent::OnVisibilityChanged(bool isVisible) {
     m_IsVisible = isVisible;
-    m_slide->Kill();
     orin::ui::RectTransform* rect = rectTransform();
     const float height = rect->size().y;
     orin::Ref<CreditUIComponent> self(this);
     if (isVisible) {
         gameObject()->SetActive(true);
-        m_slide = orin::tween::DOAnchorPosY(rect, 0.0f, SLIDE_TIME)->OnStart([self, height] {
+        m_slide.ToY(rect, 0.0f, SLIDE_TIME, {}, [self, height] {
             CreditUIComponent* sheet = self.Get();
             if (!sheet) return;
             sheet->rectTransform()->SetAnchoredPosition({0.0f, height});
@@ -54,7 +51,7 @@ void CreditUIComponent::OnVisibilityChanged(bool isVisible) {
             }
         });
     } else {
-        m_slide = orin::tween::DOAnchorPosY(rect, height, SLIDE_TIME)->OnComplete([self] {
+        m_slide.ToY(rect, height, SLIDE_TIME, [self] {
             if (CreditUIComponent* sheet = self.Get()) sheet->gameObject()->SetActive(false);
         });
     }

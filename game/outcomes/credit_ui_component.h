@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/core/ref.h"
-#include "engine/tween/tween_handle.h"
+#include "game/ui/panel_slide.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/story/game_ui_component.h"
@@ -40,7 +40,7 @@ public:
     std::string_view TypeName() const override { return "CreditUIComponent"; }
 
 private:
-    orin::tween::Tween m_slide;
+    PanelSlide m_slide;
 };
 
 }  // namespace vela
