@@ -113,7 +113,8 @@ bool RichTextParser::ReadTag(std::u16string_view content, Tag& tag) {
         tag.kind = Kind::Size;
         if (tag.closing) return true;
         const std::optional<float> size = Number(value);
-        if (!size || *size > kMaxSize) return false;
+        // A size below 1 would draw nothing: it prints as text like other bad tags.
+        if (!size || *size < 1.0f || *size > kMaxSize) return false;
         tag.size = *size;
         return true;
     }

@@ -124,6 +124,14 @@ TEST(TableCompiler, EveryBadCellIsReportedAtItsPosition) {
          {"T.csv:2:18: selectIndexRandom: expected a bool (0, 1, true or false), found \"yes\""}},
         {TableKind::SourceList, "Num,Image\n1,\"bad\"x\n2,\xFF\n",
          {"T.csv:3:3: invalid UTF-8 byte 0xFF"}},
+        {TableKind::Route, route + "+-1,1,1,1\n4001,++2,1,1\n4002,1,-+3,+4\n",
+         {"T.csv:2:1: num: expected an int, found \"+-1\" (not a number)",
+          "T.csv:3:6: chapter: expected an int, found \"++2\" (not a number)",
+          "T.csv:4:8: imageID: expected an int, found \"-+3\" (not a number)"}},
+        {TableKind::SettingValue, setting + "1,A,0,+-1.5,\n",
+         {"T.csv:2:7: floatValue: expected a float, found \"+-1.5\" (not a number)"}},
+        {TableKind::SourceList, std::string("Num,Image\n1,ab\0c\n", 17),
+         {"T.csv:2:3: Image: a NUL byte at byte 3 of the cell"}},
     };
     for (const BadCase& c : cases) {
         const CompileResult r = CompileTable(c.kind, c.csv, "T.csv");
@@ -131,6 +139,21 @@ TEST(TableCompiler, EveryBadCellIsReportedAtItsPosition) {
         EXPECT_TRUE(r.bytes.empty()) << "nothing is written for a table with errors";
         EXPECT_EQ(Messages(r), c.errors) << c.csv;
     }
+}
+
+TEST(TableCompiler, AMillionBadRowsReportTheFirstHundredAndACountOfTheRest) {
+    std::string csv = "num,chapter,imageID,titleID\n";
+    for (int i = 0; i < 250; ++i) csv += std::to_string(4000 + i) + ",x,1,1\n";
+    const CompileResult r = CompileTable(TableKind::Route, csv, "T.csv");
+    ASSERT_EQ(r.errors.size(), CompileResult::kMaxErrors + 1);
+    EXPECT_EQ(r.errors[99].ToString(), "T.csv:101:6: chapter: expected an int, found \"x\" (not a number)");
+    EXPECT_EQ(r.errors.back().ToString(), "T.csv:102:6: 150 more errors from here on are not shown");
+
+    std::string bytes = "Num,Image\n";
+    for (int i = 0; i < 30; ++i) bytes += std::to_string(i) + ",\xFF\n";
+    const CompileResult e = CompileTable(TableKind::SourceList, bytes, "S.csv");
+    ASSERT_EQ(e.errors.size(), 21u);
+    EXPECT_EQ(e.errors.back().message, "10 more invalid UTF-8 bytes are not shown");
 }
 
 TEST(TableCompiler, LooseFormsBuildTheSameBytesAsTheCanonicalOnes) {

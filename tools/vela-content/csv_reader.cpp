@@ -73,6 +73,10 @@ private:
             }
             i += n;
         }
+        if (errors > kMaxEncodingErrors) {
+            m_doc.errors.push_back({static_cast<int>(line), 1,
+                                    Format("{0} more invalid UTF-8 bytes are not shown", errors - kMaxEncodingErrors)});
+        }
         return errors == 0;
     }
 

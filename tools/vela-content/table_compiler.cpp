@@ -31,7 +31,14 @@ std::optional<T> ParseInteger(std::string_view text, std::string& why) {
         why = "empty";
         return std::nullopt;
     }
-    if (s.front() == '+') s.remove_prefix(1);
+    const bool plus = s.front() == '+';
+    if (plus) s.remove_prefix(1);
+    // from_chars reads a sign of its own after the '+' just removed: "+-1"
+    // would read as -1.
+    if (plus && !s.empty() && (s.front() == '+' || s.front() == '-')) {
+        why = "not a number";
+        return std::nullopt;
+    }
     if (std::is_unsigned_v<T> && !s.empty() && s.front() == '-') {
         why = "negative";
         return std::nullopt;
@@ -56,7 +63,14 @@ std::optional<float> ParseFloat(std::string_view text, std::string& why) {
         return std::nullopt;
     }
     std::string_view digits = s;
-    if (digits.front() == '+') digits.remove_prefix(1);
+    if (digits.front() == '+') {
+        digits.remove_prefix(1);
+        // "+-1" and "++1" are not numbers, though from_chars reads what follows the '+'.
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+            why = "not a number";
+            return std::nullopt;
+        }
+    }
     float value = 0.0f;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                            std::chars_format::general);
@@ -120,6 +134,10 @@ std::optional<std::string> EncodeCell(FieldKind kind, std::string_view name, std
             }
             return Format("{0}: expected a bool (0, 1, true or false), found {1}", name, Shown(cell));
         case FieldKind::String:
+            // A NUL would cut the text short wherever the game hands it on.
+            if (const std::size_t nul = cell.find('\0'); nul != std::string_view::npos) {
+                return Format("{0}: a NUL byte at byte {1} of the cell", name, nul + 1);
+            }
             out.WriteString(cell);
             return std::nullopt;
         case FieldKind::ListOfUInt:
@@ -157,16 +175,32 @@ std::optional<std::string> EncodeCell(FieldKind kind, std::string_view name, std
 template <class T>
 CompileResult Compile(const CsvDocument& doc, std::string_view file) {
     CompileResult result;
+    // A table of a million bad rows reports the first kMaxErrors and then how
+    // many more there were, instead of a million lines.
+    std::size_t unshown = 0;
+    int unshownLine = 0, unshownColumn = 0;
     auto error = [&](int line, int column, std::string message) {
-        result.errors.push_back({std::string(file), line, column, std::move(message)});
+        if (result.errors.size() < CompileResult::kMaxErrors) {
+            result.errors.push_back({std::string(file), line, column, std::move(message)});
+        } else if (unshown++ == 0) {
+            unshownLine = line;
+            unshownColumn = column;
+        }
+    };
+    auto finish = [&]() -> CompileResult& {
+        if (unshown > 0) {
+            result.errors.push_back({std::string(file), unshownLine, unshownColumn,
+                                     Format("{0} more errors from here on are not shown", unshown)});
+        }
+        return result;
     };
     for (const CsvDiagnostic& d : doc.errors) error(d.line, d.column, d.message);
-    if (!result.errors.empty()) return result;
+    if (!result.errors.empty()) return finish();
 
     constexpr auto fields = FieldInfos<T>();
     if (doc.rows.empty()) {
         error(1, 1, Format("no header row; {0} needs: {1}", T::kName, HeaderRow(*KindByName(T::kName))));
-        return result;
+        return finish();
     }
     const CsvRow& header = doc.rows.front();
     for (std::size_t i = 0; i < header.cells.size() && i < fields.size(); ++i) {
@@ -182,7 +216,7 @@ CompileResult Compile(const CsvDocument& doc, std::string_view file) {
               Format("header: {0} columns, but {1} has {2} fields: {3}", header.cells.size(), T::kName, fields.size(),
                      HeaderRow(*KindByName(T::kName))));
     }
-    if (!result.errors.empty()) return result;
+    if (!result.errors.empty()) return finish();
 
     BinaryWriter writer;
     std::unordered_map<std::int64_t, int> idLines;
@@ -216,7 +250,7 @@ CompileResult Compile(const CsvDocument& doc, std::string_view file) {
         ++result.records;
     }
     if (result.errors.empty()) result.bytes = writer.Take();
-    return result;
+    return finish();
 }
 
 std::string FormatFloat(float v) {

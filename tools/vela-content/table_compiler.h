@@ -29,9 +29,13 @@ struct Diagnostic {
 };
 
 struct CompileResult {
+    // At most this many errors are listed a table, then one line with the
+    // count of the rest.
+    static constexpr std::size_t kMaxErrors = 100;
+
     std::vector<std::uint8_t> bytes;   // empty when there are errors
     std::size_t records = 0;
-    std::vector<Diagnostic> errors;    // every bad cell, in file order
+    std::vector<Diagnostic> errors;    // the bad cells, in file order (capped, see kMaxErrors)
     bool ok() const { return errors.empty(); }
 };
 
