@@ -124,14 +124,13 @@ RequestPump::~RequestPump() {
         t->Release(Multi(m_multi));
         end(*t->request);
     }
-    for (auto& f : m_fileQueue) end(*f.request);
     for (auto& f : m_finished) end(*f.request);
     curl_multi_cleanup(Multi(m_multi));
 }
 
 RequestPump& RequestPump::Current() { return World::Get().services().Get<RequestPump>(); }
 
-std::size_t RequestPump::Pending() const { return m_transfers.size() + m_fileQueue.size() + m_finished.size(); }
+std::size_t RequestPump::Pending() const { return m_transfers.size() + m_finished.size(); }
 
 void RequestPump::Start(const std::shared_ptr<WebRequest>& request) {
     WebRequest& r = *request;
@@ -147,7 +146,10 @@ void RequestPump::Start(const std::shared_ptr<WebRequest>& request) {
         return;
     }
     if (verdict.kind == AddressPolicy::Kind::File) {
-        m_fileQueue.push_back({request, frame, settings.fileRoot, settings.maxFileBytes});
+        // The file is mapped, not copied, so it is read at once: a loader that
+        // looks right after Send finds it done. Its callback still waits for a
+        // later frame, like every other request's.
+        ReadFile(request, frame, settings.fileRoot, settings.maxFileBytes);
         return;
     }
     for (const auto& [name, value] : r.m_headers) {
@@ -336,37 +338,21 @@ void RequestPump::Abort(WebRequest& request) {
         Finish(std::move(owned), frame, RequestResult::ConnectionError, 0, "Request aborted");
         return;
     }
-    for (auto it = m_fileQueue.begin(); it != m_fileQueue.end(); ++it) {
-        if (it->request.get() != &request) continue;
-        Finished f = std::move(*it);
-        m_fileQueue.erase(it);
-        Finish(std::move(f.request), f.sentInFrame, RequestResult::ConnectionError, 0, "Request aborted");
-        return;
-    }
 }
 
-void RequestPump::ReadFiles() {
-    const std::uint64_t frame = m_world->time().frameCount;
-    std::vector<Finished> queue;
-    queue.swap(m_fileQueue);
-    for (auto& f : queue) {
-        if (f.sentInFrame >= frame) {
-            m_fileQueue.push_back(std::move(f));
-            continue;
-        }
-        WebRequest& r = *f.request;
-        DataFolderReader::Result read = DataFolderReader::Read(r.m_url, f.fileRoot, f.maxFileBytes);
-        if (read.outcome == DataFolderReader::Outcome::Read) {
-            r.m_fileOwner = std::move(read.owner);
-            r.m_fileData = read.data;
-            Finish(std::move(f.request), f.sentInFrame, RequestResult::Success, 200, {});
-        } else {
-            const RequestResult result = read.outcome == DataFolderReader::Outcome::TooLarge
-                                             ? RequestResult::DataProcessingError
-                                             : RequestResult::ConnectionError;
-            Finish(std::move(f.request), f.sentInFrame, result, 0, std::move(read.error));
-        }
+void RequestPump::ReadFile(const std::shared_ptr<WebRequest>& request, std::uint64_t frame,
+                           const std::string& fileRoot, std::size_t maxFileBytes) {
+    WebRequest& r = *request;
+    DataFolderReader::Result read = DataFolderReader::Read(r.m_url, fileRoot, maxFileBytes);
+    if (read.outcome == DataFolderReader::Outcome::Read) {
+        r.m_fileOwner = std::move(read.owner);
+        r.m_fileData = read.data;
+        Finish(request, frame, RequestResult::Success, 200, {});
+        return;
     }
+    const RequestResult result = read.outcome == DataFolderReader::Outcome::TooLarge ? RequestResult::DataProcessingError
+                                                                                     : RequestResult::ConnectionError;
+    Finish(request, frame, result, 0, std::move(read.error));
 }
 
 void RequestPump::Pump() {
@@ -383,7 +369,6 @@ void RequestPump::Pump() {
             if (t) EndHop(*t, static_cast<int>(code));
         }
     }
-    if (!m_fileQueue.empty()) ReadFiles();
     if (!m_finished.empty()) RunCallbacks();
 }
 

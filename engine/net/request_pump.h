@@ -41,8 +41,6 @@ private:
     struct Finished {
         std::shared_ptr<WebRequest> request;
         std::uint64_t sentInFrame;
-        std::string fileRoot = {};       // file reads: the settings when sent
-        std::size_t maxFileBytes = 0;
     };
 
     void Pump();
@@ -50,7 +48,8 @@ private:
     void EndHop(Transfer& transfer, int curlCode);
     void Finish(std::shared_ptr<WebRequest> request, std::uint64_t sentInFrame, RequestResult result,
                 long code, std::string error);
-    void ReadFiles();
+    void ReadFile(const std::shared_ptr<WebRequest>& request, std::uint64_t frame, const std::string& fileRoot,
+                  std::size_t maxFileBytes);
     void RunCallbacks();
 
     World* m_world;
@@ -58,7 +57,6 @@ private:
     void* m_multi = nullptr;  // CURLM*; kept out of this header
     std::shared_ptr<RequestPump*> m_self;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
-    std::vector<Finished> m_fileQueue;
     std::vector<Finished> m_finished;
 };
 

@@ -4,7 +4,9 @@
 // RequestPump keeps it alive until it ends, pumps it once per frame (never
 // blocking the frame) and calls onDone on the main thread in the frame's
 // input pass, exactly once. A request that outlives its world ends as a
-// connection error without calling back.
+// connection error without calling back. A file of the data folder is read
+// (mapped) when it is sent, so isDone() holds at once and an Abort after Send
+// changes nothing; its onDone still runs in a later frame.
 
 #include <cstdint>
 #include <functional>

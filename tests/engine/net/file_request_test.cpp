@@ -51,7 +51,8 @@ protected:
         auto r = WebRequest::Get(url);
         int calls = 0;
         r->Send([&](WebRequest&) { ++calls; });
-        EXPECT_FALSE(r->isDone());  // never in the frame it was sent
+        EXPECT_TRUE(r->isDone()) << "a data-folder file is read when it is sent: " << url;
+        EXPECT_EQ(calls, 0) << "the callback never runs in the frame it was sent";
         world.Step(1.0 / 60.0);
         world.Step(1.0 / 60.0);
         EXPECT_EQ(calls, 1) << url;
@@ -194,17 +195,16 @@ TEST_F(FileRequestTest, CallbacksRunOnceInTheInputPassOfALaterFrame) {
     EXPECT_EQ(RequestPump::Current().Pending(), 0u);
 }
 
-TEST_F(FileRequestTest, AbortBeforeTheReadCallsBackWithoutData) {
+TEST_F(FileRequestTest, AnAbortBeforeSendFailsAndOneAfterTheReadKeepsItsBytes) {
     auto r = WebRequest::Get(FileUrl("ChatData1.bytes"));
     int calls = 0;
     r->Send([&](WebRequest&) { ++calls; });
     r->Abort();
     world.Step(1.0 / 60.0);
     world.Step(1.0 / 60.0);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(r->result(), RequestResult::ConnectionError);
-    EXPECT_EQ(r->error(), "Request aborted");
-    EXPECT_TRUE(r->data().empty());
+    EXPECT_EQ(calls, 1) << "the callback still runs once";
+    EXPECT_EQ(r->result(), RequestResult::Success);
+    EXPECT_EQ(r->text(), kTable);
 
     auto never = WebRequest::Get(FileUrl("ChatData1.bytes"));
     never->Abort();

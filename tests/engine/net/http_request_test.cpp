@@ -361,14 +361,14 @@ TEST(HttpRequestLifetime, RequestsOutlivingTheirWorldEndWithoutCallingBack) {
         inFlight->Send([&](WebRequest&) { ++calls; });
         StepUntil(world, [&] { return server.hits() > 0; });
         EXPECT_FALSE(inFlight->isDone());
-        queued = WebRequest::Get(FileUrl("x.bytes"));  // its read would come next frame
+        queued = WebRequest::Get(FileUrl("x.bytes"));  // read at once; its callback would come next frame
         queued->Send([&](WebRequest&) { ++calls; });
     }
     EXPECT_EQ(calls, 0);
+    EXPECT_NE(inFlight->error().find("world ended"), std::string::npos);
     for (const auto& r : {inFlight, queued}) {
         EXPECT_TRUE(r->isDone());
         EXPECT_EQ(r->result(), RequestResult::ConnectionError);
-        EXPECT_NE(r->error().find("world ended"), std::string::npos);
         r->Abort();  // no pump any more: nothing happens
     }
     World next;  // a new world starts with a pump of its own
