@@ -97,6 +97,11 @@ void TableLoad::ClearChatDataTables() {
 }
 
 orin::Routine TableLoad::ReadRoutine() {
+    // The loads asked for in this frame (the boot asks for each common table
+    // by its own deferred call) join the first batch: a data-folder file is
+    // read as soon as it is asked for, so without this the first table alone
+    // would make the batch and the rest would wait a whole grace second.
+    co_await orin::NextFrame{};
     while (true) {
         while (!jobs.empty()) {
             ReadJobData job = std::move(jobs.front());

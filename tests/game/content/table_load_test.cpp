@@ -59,7 +59,8 @@ TEST_F(TableLoading, CommonLoadReadsTheCommonTablesAndCallsBackOnceAfterTheGrace
     EXPECT_EQ(load()->JobCount(), 0) << "the loaders run in the next frame, not during the call";
 
     // Timeline is the last loader: from its arrival the loader waits one more second.
-    StepUntil([] { return !Table::Get().Timeline.Empty(); }, kMaxFrames);
+    const int beforeLast = StepUntil([] { return !Table::Get().Timeline.Empty(); }, kMaxFrames);
+    EXPECT_LE(beforeLast, 3) << "the tables asked for in one frame are read as one batch, none waits for another";
     ASSERT_FALSE(Table::Get().Timeline.Empty());
     const double lastFileAt = world.time().time;
     const int frames = StepUntil([&] { return calls > 0; }, kMaxFrames);
@@ -248,7 +249,7 @@ TEST_F(TableLoading, ACallbackThatStartsTheNextLoadKeepsItsOwnCallback) {
 TEST_F(TableLoading, DoTableLoadQueuesTheCommonTablesAtOnce) {
     int calls = 0;
     load()->DoTableLoad(true, "ENG", [&] { ++calls; });
-    EXPECT_EQ(load()->JobCount(), 15) << "16 files, the first already taken";
+    EXPECT_EQ(load()->JobCount(), 16) << "16 files, read from the next frame on";
     StepUntil([&] { return calls > 0; }, kMaxFrames);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Table::Get().Language.Count(), testing::FixtureRecords("LanguageKOR"));
