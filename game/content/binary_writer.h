@@ -58,6 +58,9 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     std::vector<std::uint8_t> Take() { return std::move(m_bytes); }
     std::size_t size() const { return m_bytes.size(); }
+    void Reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
+    // Empties the writer, keeping its storage for the next record.
+    void Clear() { m_bytes.clear(); }
 
 private:
     void WriteField(std::int32_t v) { WriteInt32(v); }

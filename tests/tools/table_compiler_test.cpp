@@ -96,12 +96,19 @@ TEST(TableCompiler, EveryBadCellIsReportedAtItsPosition) {
          {"T.csv:2:1: num: expected an int, found \"2147483648\" (out of range)"}},
         {TableKind::Route, route + "4000,1,1\n4001,1,1,1,9\n",
          {"T.csv:2:8: row has 3 cells, Route has 4 fields", "T.csv:3:12: row has 5 cells, Route has 4 fields"}},
+        {TableKind::Route, route + "4000,1,1,1,9,9,9,9,9\n4001,1,1,1\n",
+         {"T.csv:2:12: row has 9 cells, Route has 4 fields"}},
         {TableKind::Route, route + "4000,1,1,1\n4000,2,2,2\n", {"T.csv:3:1: num: id 4000 is already used on line 2"}},
+        // A fault in the text itself is shown alone: the cells read from it are not what was meant.
+        {TableKind::Route, route + "x,1,1,1\n4001,\"1\"z,1,1\n",
+         {"T.csv:3:9: text after the closing quote of a cell"}},
         {TableKind::Route, "num,chapter,titleID,imageID\n",
          {"T.csv:1:13: header: column 3 must be \"imageID\", found \"titleID\"",
           "T.csv:1:21: header: column 4 must be \"titleID\", found \"imageID\""}},
         {TableKind::Route, "num,chapter\n",
          {"T.csv:1:5: header: 2 columns, but Route has 4 fields: num,chapter,imageID,titleID"}},
+        {TableKind::Route, "num,chapter,imageID,titleID,a,b,c\n",
+         {"T.csv:1:33: header: 7 columns, but Route has 4 fields: num,chapter,imageID,titleID"}},
         {TableKind::Route, "", {"T.csv:1:1: no header row; Route needs: num,chapter,imageID,titleID"}},
         {TableKind::Notification, notification + "1,2,\"3,x\"\n2,2,\"4,,5\"\n3,2,-1\n",
          {"T.csv:2:5: contentCodes: element 2: expected an int, found \"x\" (not a number)",
@@ -242,6 +249,31 @@ TEST(ContentBuilder, WritesGoodTablesAndReportsBadOnes) {
     EXPECT_EQ(ReadBytes(out / "Route.bytes").size(), 16u);
     EXPECT_EQ(ReadText(out / "End.bytes"), "old") << "a failed table leaves the old file alone";
     EXPECT_FALSE(fs::exists(out / "End.bytes.tmp"));
+}
+
+// The build hands a table to its file a piece at a time: a table of several
+// pieces comes out byte for byte as compiled in memory, and a bad cell after
+// the first pieces were written still leaves the old file alone.
+TEST(ContentBuilder, ALargeTableIsWrittenWholeOrNotAtAll) {
+    const fs::path src = Scratch("builder-large-src"), out = Scratch("builder-large-out");
+    std::string csv = HeaderRow(TableKind::Language) + "\n";
+    for (int i = 0; i < 12000; ++i) {
+        csv += std::to_string(i) + ",KEY_" + std::to_string(i);
+        for (int c = 0; c < 14; ++c) csv += ",\"line " + std::to_string(i) + ", column " + std::to_string(c) + "\"";
+        csv += '\n';
+    }
+    const CompileResult inMemory = CompileTable(TableKind::Language, csv, "LanguageKOR.csv");
+    ASSERT_TRUE(inMemory.ok());
+    ASSERT_GT(inMemory.bytes.size(), 2u << 20) << "the table must span several pieces";
+    WriteText(src / "LanguageKOR.csv", csv);
+    ASSERT_TRUE(BuildContentDirectory(src, out).ok());
+    EXPECT_EQ(ReadBytes(out / "LanguageKOR.bytes"), inMemory.bytes);
+
+    WriteText(src / "LanguageKOR.csv", csv + "x,BAD" + std::string(14, ',') + "\n");
+    const BuildReport report = BuildContentDirectory(src, out);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(ReadBytes(out / "LanguageKOR.bytes"), inMemory.bytes) << "the failed build kept the last good table";
+    EXPECT_FALSE(fs::exists(out / "LanguageKOR.bytes.tmp"));
 }
 
 // Runs the vela-content command; its exit status, with stdout and stderr in files.

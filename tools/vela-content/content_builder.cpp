@@ -18,31 +18,59 @@ constexpr std::string_view kTableNameHint =
     " (a record type such as Achievement, or ChatData1..16, Chat1KOR..Chat16KOR, Chat1ENG..Chat7ENG, LanguageKOR, "
     "LanguageENG, Tag)";
 
-bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::string& why) {
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            why = "cannot create " + temp.string();
+// Writes one table's bytes into NAME.bytes.tmp as the compiler makes them,
+// and puts it in place of NAME.bytes only when the whole table compiled and
+// was written: a failed build leaves the last good file as it was.
+class TableFileWriter {
+public:
+    explicit TableFileWriter(fs::path target) : m_target(std::move(target)) {
+        m_temp = m_target;
+        m_temp += ".tmp";
+        m_out.open(m_temp, std::ios::binary | std::ios::trunc);
+    }
+    ~TableFileWriter() {
+        if (!m_done) Discard();
+    }
+
+    bool opened() const { return m_out.is_open(); }
+    const fs::path& temp() const { return m_temp; }
+
+    ByteSink Sink() {
+        return [this](std::span<const std::uint8_t> bytes) {
+            m_out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(m_out);
+        };
+    }
+
+    bool Commit(std::string& why) {
+        m_out.flush();
+        const bool written = static_cast<bool>(m_out);
+        m_out.close();
+        if (!written) {
+            why = "cannot write " + m_temp.string();
             return false;
         }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            why = "cannot write " + temp.string();
+        std::error_code ec;
+        fs::rename(m_temp, m_target, ec);
+        if (ec) {
+            why = "cannot rename " + m_temp.string() + ": " + ec.message();
             return false;
         }
+        m_done = true;
+        return true;
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        why = "cannot rename " + temp.string() + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
+
+private:
+    void Discard() {
+        m_out.close();
+        std::error_code ec;
+        fs::remove(m_temp, ec);
     }
-    return true;
-}
+
+    fs::path m_target, m_temp;
+    std::ofstream m_out;
+    bool m_done = false;
+};
 
 }  // namespace
 
@@ -58,13 +86,20 @@ BuildReport BuildContentDirectory(const fs::path& sourceDir, const fs::path& out
     }
 
     for (const fs::path& path : *sources) {
-        const std::optional<CompiledSource> source = CompileContentSource(path, kTableNameHint, report.errors);
+        TableFileWriter out(outputDir / (path.stem().string() + ".bytes"));
+        if (!out.opened()) {
+            report.errors.push_back(Format("{0}:1:1: cannot create {1}", path.string(), out.temp().string()));
+            ++report.tablesFailed;
+            continue;
+        }
+        const ByteSink sink = out.Sink();
+        const std::optional<CompiledSource> source = CompileContentSource(path, kTableNameHint, report.errors, &sink);
         if (!source) {
             ++report.tablesFailed;
             continue;
         }
         std::string why;
-        if (!WriteAtomically(outputDir / (source->name + ".bytes"), source->compiled.bytes, why)) {
+        if (!out.Commit(why)) {
             report.errors.push_back(Format("{0}:1:1: {1}", source->file, why));
             ++report.tablesFailed;
             continue;

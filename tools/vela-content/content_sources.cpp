@@ -27,7 +27,7 @@ std::optional<std::vector<fs::path>> ListContentSources(const fs::path& sourceDi
 }
 
 std::optional<CompiledSource> CompileContentSource(const fs::path& source, std::string_view nameHint,
-                                                   std::vector<std::string>& errors) {
+                                                   std::vector<std::string>& errors, const ByteSink* sink) {
     const std::string file = source.string();
     const std::string name = source.stem().string();
     const std::optional<TableKind> kind = KindOfTableFile(name);
@@ -40,7 +40,7 @@ std::optional<CompiledSource> CompileContentSource(const fs::path& source, std::
         errors.push_back(Format("{0}:1:1: cannot read the file", file));
         return std::nullopt;
     }
-    CompileResult compiled = CompileTable(*kind, *text, file);
+    CompileResult compiled = sink ? CompileTable(*kind, *text, file, *sink) : CompileTable(*kind, *text, file);
     if (!compiled.ok()) {
         for (const Diagnostic& d : compiled.errors) errors.push_back(d.ToString());
         return std::nullopt;
@@ -51,7 +51,17 @@ std::optional<CompiledSource> CompileContentSource(const fs::path& source, std::
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in one piece at its size: growing a string a character at a time
+    // holds up to twice a large table's text.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    // A file that grew while it was read keeps its rest.
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
 }
 
 }  // namespace vela::tool

@@ -30,9 +30,9 @@ std::optional<std::vector<std::filesystem::path>> ListContentSources(const std::
 
 // Compiles one source; none when its name is no table file (the message ends
 // with `nameHint`), it cannot be read or a cell is bad, each reported in
-// `errors`.
+// `errors`. With a sink the bytes go to it as they are made (see CompileTable).
 std::optional<CompiledSource> CompileContentSource(const std::filesystem::path& source, std::string_view nameHint,
-                                                   std::vector<std::string>& errors);
+                                                   std::vector<std::string>& errors, const ByteSink* sink = nullptr);
 
 // The whole file, or none when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

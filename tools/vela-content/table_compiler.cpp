@@ -173,36 +173,55 @@ std::optional<std::string> EncodeCell(FieldKind kind, std::string_view name, std
 }
 
 template <class T>
-CompileResult Compile(const CsvDocument& doc, std::string_view file) {
+CompileResult Compile(std::string_view csvText, std::string_view file, const ByteSink* sink) {
     CompileResult result;
     // A table of a million bad rows reports the first kMaxErrors and then how
     // many more there were, instead of a million lines.
-    std::size_t unshown = 0;
-    int unshownLine = 0, unshownColumn = 0;
-    auto error = [&](int line, int column, std::string message) {
-        if (result.errors.size() < CompileResult::kMaxErrors) {
-            result.errors.push_back({std::string(file), line, column, std::move(message)});
-        } else if (unshown++ == 0) {
-            unshownLine = line;
-            unshownColumn = column;
+    struct Errors {
+        std::vector<Diagnostic> shown;
+        std::size_t unshown = 0;
+        int unshownLine = 0, unshownColumn = 0;
+    };
+    auto add = [&](Errors& to, int line, int column, std::string message) {
+        if (to.shown.size() < CompileResult::kMaxErrors) {
+            to.shown.push_back({std::string(file), line, column, std::move(message)});
+        } else if (to.unshown++ == 0) {
+            to.unshownLine = line;
+            to.unshownColumn = column;
         }
     };
-    auto finish = [&]() -> CompileResult& {
-        if (unshown > 0) {
-            result.errors.push_back({std::string(file), unshownLine, unshownColumn,
-                                     Format("{0} more errors from here on are not shown", unshown)});
+    auto finish = [&](Errors& from) -> CompileResult& {
+        result.errors = std::move(from.shown);
+        if (from.unshown > 0) {
+            result.errors.push_back({std::string(file), from.unshownLine, from.unshownColumn,
+                                     Format("{0} more errors from here on are not shown", from.unshown)});
         }
+        if (!result.errors.empty()) result.bytes.clear();
         return result;
     };
-    for (const CsvDiagnostic& d : doc.errors) error(d.line, d.column, d.message);
-    if (!result.errors.empty()) return finish();
+    // The rows are compiled as they are read. Errors in the text itself
+    // (quotes, encoding) stand alone: when there are any, the cells' own
+    // errors, read from a text that was not what its author meant, are not shown.
+    Errors csvErrors, cellErrors;
+    CsvReader reader(csvText);
+    auto drainCsvErrors = [&] {
+        for (CsvDiagnostic& d : reader.errors()) add(csvErrors, d.line, d.column, std::move(d.message));
+        reader.errors().clear();
+    };
+    auto error = [&](int line, int column, std::string message) { add(cellErrors, line, column, std::move(message)); };
 
     constexpr auto fields = FieldInfos<T>();
-    if (doc.rows.empty()) {
+    // One cell more than a record has is enough to point at the first extra one.
+    const std::size_t keep = fields.size() + 1;
+    CsvRow row;
+    const bool any = reader.Next(row, keep);
+    drainCsvErrors();
+    if (!csvErrors.shown.empty()) return finish(csvErrors);
+    if (!any) {
         error(1, 1, Format("no header row; {0} needs: {1}", T::kName, HeaderRow(*KindByName(T::kName))));
-        return finish();
+        return finish(cellErrors);
     }
-    const CsvRow& header = doc.rows.front();
+    const CsvRow& header = row;
     for (std::size_t i = 0; i < header.cells.size() && i < fields.size(); ++i) {
         if (header.cells[i].text != fields[i].name) {
             error(header.cells[i].line, header.cells[i].column,
@@ -210,33 +229,48 @@ CompileResult Compile(const CsvDocument& doc, std::string_view file) {
                          Shown(header.cells[i].text)));
         }
     }
-    if (header.cells.size() != fields.size()) {
-        const CsvCell& last = header.cells.back();
-        error(last.line, last.column,
-              Format("header: {0} columns, but {1} has {2} fields: {3}", header.cells.size(), T::kName, fields.size(),
+    if (header.cellCount != fields.size()) {
+        error(header.lastLine, header.lastColumn,
+              Format("header: {0} columns, but {1} has {2} fields: {3}", header.cellCount, T::kName, fields.size(),
                      HeaderRow(*KindByName(T::kName))));
     }
-    if (!result.errors.empty()) return finish();
+    if (!cellErrors.shown.empty()) {
+        // Only the text's own errors further on can change what is shown.
+        while (reader.Next(row, keep)) drainCsvErrors();
+        drainCsvErrors();
+        return finish(csvErrors.shown.empty() ? cellErrors : csvErrors);
+    }
 
     BinaryWriter writer;
+    // Most tables write fewer bytes than their text has; a sink takes a piece at a time.
+    constexpr std::size_t kPiece = 1 << 20;
+    writer.Reserve(sink ? kPiece + 4096 : csvText.size());
+    bool sinkFailed = false;
+    auto hand = [&] {
+        if (sink && !sinkFailed && writer.size() > 0) {
+            sinkFailed = !(*sink)(writer.bytes());
+            writer.Clear();
+        }
+    };
+    BinaryWriter record;
     std::unordered_map<std::int64_t, int> idLines;
-    for (std::size_t r = 1; r < doc.rows.size(); ++r) {
-        const CsvRow& row = doc.rows[r];
-        if (row.cells.size() != fields.size()) {
+    while (reader.Next(row, keep)) {
+        drainCsvErrors();
+        if (row.cellCount != fields.size()) {
             const CsvCell& at = row.cells.size() > fields.size() ? row.cells[fields.size()] : row.cells.back();
-            error(at.line, at.column, Format("row has {0} cells, {1} has {2} fields", row.cells.size(), T::kName,
+            error(at.line, at.column, Format("row has {0} cells, {1} has {2} fields", row.cellCount, T::kName,
                                              fields.size()));
             continue;
         }
-        const std::size_t before = result.errors.size();
-        BinaryWriter record;
+        const std::size_t before = cellErrors.shown.size() + cellErrors.unshown;
+        record.Clear();
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const CsvCell& cell = row.cells[c];
             if (auto message = EncodeCell(fields[c].kind, fields[c].name, cell.text, record)) {
                 error(cell.line, cell.column, std::move(*message));
             }
         }
-        if (result.errors.size() != before) continue;
+        if (cellErrors.shown.size() + cellErrors.unshown != before) continue;
         // The first field of every record type is its id.
         std::string why;
         const std::int64_t id = *ParseInteger<std::int32_t>(row.cells[0].text, why);
@@ -246,11 +280,23 @@ CompileResult Compile(const CsvDocument& doc, std::string_view file) {
                   Format("{0}: id {1} is already used on line {2}", fields[0].name, id, it->second));
             continue;
         }
-        writer.WriteRaw(record.bytes());
+        if (cellErrors.shown.empty()) {
+            writer.WriteRaw(record.bytes());
+            result.size += record.size();
+            if (writer.size() >= kPiece) hand();
+        }
         ++result.records;
     }
-    if (result.errors.empty()) result.bytes = writer.Take();
-    return finish();
+    drainCsvErrors();
+    if (!csvErrors.shown.empty()) return finish(csvErrors);
+    if (!cellErrors.shown.empty()) return finish(cellErrors);
+    hand();
+    if (sinkFailed) {
+        error(1, 1, "the table's bytes could not be written");
+        return finish(cellErrors);
+    }
+    if (!sink) result.bytes = writer.Take();
+    return result;
 }
 
 std::string FormatFloat(float v) {
@@ -319,8 +365,11 @@ std::string HeaderRow(TableKind kind) {
 }
 
 CompileResult CompileTable(TableKind kind, std::string_view csvText, std::string_view file) {
-    const CsvDocument doc = ReadCsv(csvText);
-    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return Compile<T>(doc, file); });
+    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return Compile<T>(csvText, file, nullptr); });
+}
+
+CompileResult CompileTable(TableKind kind, std::string_view csvText, std::string_view file, const ByteSink& sink) {
+    return VisitKind(kind, [&]<class T>(std::type_identity<T>) { return Compile<T>(csvText, file, &sink); });
 }
 
 DumpResult DumpTable(TableKind kind, std::span<const std::uint8_t> bytes, std::string_view file) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ struct CompileResult {
     // count of the rest.
     static constexpr std::size_t kMaxErrors = 100;
 
-    std::vector<std::uint8_t> bytes;   // empty when there are errors
+    std::vector<std::uint8_t> bytes;   // empty when there are errors or a sink took them
+    std::size_t size = 0;              // the bytes of the table, held or handed to a sink
     std::size_t records = 0;
     std::vector<Diagnostic> errors;    // the bad cells, in file order (capped, see kMaxErrors)
     bool ok() const { return errors.empty(); }
@@ -41,6 +43,15 @@ struct CompileResult {
 
 // `file` names the source in diagnostics.
 CompileResult CompileTable(TableKind kind, std::string_view csvText, std::string_view file);
+
+// Takes the table's bytes piece by piece as they are made (false: they could
+// not be kept, which ends the compile with an error). With errors the pieces
+// given so far are not a table: the caller throws them away.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// The same, handing the bytes to `sink` instead of holding them, so a table
+// far larger than memory likes is never held whole.
+CompileResult CompileTable(TableKind kind, std::string_view csvText, std::string_view file, const ByteSink& sink);
 
 struct DumpResult {
     std::string csv;                   // header and rows, LF line ends, no BOM
