@@ -79,6 +79,7 @@ public:
     bool ReadPixels(PixelImage& out, std::string& error) override;
 
     const SdlTextureCache& textures() const { return *m_textures; }
+    SdlTextureCache& textures() { return *m_textures; }
     // The fills of the last frame's cover cells; 0 when it was one colour or a texture.
     std::size_t coverFills() const { return m_coverRuns.size(); }
 

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/report.h"
 
 namespace orin::render {
@@ -43,10 +46,8 @@ SDL_Texture* SdlTextureCache::Get(const Texture& texture, bool* opaque) {
 }
 
 bool SdlTextureCache::Upload(const Texture& texture, Entry& e) {
-    const std::span<const std::uint8_t> pixels = texture.Pixels();
     const int w = texture.width();
     const int h = texture.height();
-    if (pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
     if ((m_maxWidth > 0 && w > m_maxWidth) || (m_maxHeight > 0 && h > m_maxHeight)) {
         ReportOnce("render-texture-size:" + texture.name(),
                    "Renderer: texture \"" + texture.name() + "\" (" + std::to_string(w) + " x " + std::to_string(h) +
@@ -54,6 +55,14 @@ bool SdlTextureCache::Upload(const Texture& texture, Entry& e) {
                        std::to_string(m_maxHeight) + ")");
         return false;
     }
+    // A picture of a file is uploaded from its decoded pixels, which are
+    // then let go (the file is decoded again if the copy is ever dropped);
+    // pixels made in memory stay with their texture and are converted
+    // through a scratch buffer that is let go as well.
+    std::vector<std::uint8_t> taken = texture.TakePixels();
+    const bool own = !taken.empty();
+    const std::span<const std::uint8_t> pixels = own ? std::span<const std::uint8_t>(taken) : texture.Pixels();
+    if (pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
     if (!e.sdl) {
         e.sdl = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!e.sdl) {
@@ -64,22 +73,34 @@ bool SdlTextureCache::Upload(const Texture& texture, Entry& e) {
         SDL_SetTextureBlendMode(e.sdl, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.sdl, SDL_ScaleModeLinear);
     }
-    // The target's own order, so the software renderer blits without
-    // converting each pixel every frame.
-    m_scratch.resize(pixels.size());
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                          m_scratch.data(), w * 4) != 0 ||
-        SDL_UpdateTexture(e.sdl, nullptr, m_scratch.data(), w * 4) != 0) {
-        ReportOnce("render-texture-upload:" + texture.name(),
-                   "Renderer: cannot upload texture \"" + texture.name() + "\": " + SDL_GetError());
-        return false;
-    }
     e.opaque = true;
     for (std::size_t i = 3; i < pixels.size(); i += 4) {
         if (pixels[i] != 255) {
             e.opaque = false;
             break;
         }
+    }
+    // The target's own order, so the software renderer blits without
+    // converting each pixel every frame: in place when the pixels are ours
+    // (ARGB8888 in a little-endian word is the bytes B, G, R, A).
+    std::vector<std::uint8_t> scratch;
+    const std::uint8_t* converted = nullptr;
+    if (own && SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        for (std::size_t i = 0; i < taken.size(); i += 4) std::swap(taken[i], taken[i + 2]);
+        converted = taken.data();
+    } else {
+        scratch.resize(pixels.size());
+        if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                              scratch.data(), w * 4) != 0) {
+            converted = nullptr;
+        } else {
+            converted = scratch.data();
+        }
+    }
+    if (!converted || SDL_UpdateTexture(e.sdl, nullptr, converted, w * 4) != 0) {
+        ReportOnce("render-texture-upload:" + texture.name(),
+                   "Renderer: cannot upload texture \"" + texture.name() + "\": " + SDL_GetError());
+        return false;
     }
     ++m_uploads;
     return true;

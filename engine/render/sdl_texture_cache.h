@@ -55,7 +55,6 @@ private:
 
     SDL_Renderer* m_renderer;
     std::unordered_map<std::uint64_t, Entry> m_entries;  // by Texture::id()
-    std::vector<std::uint8_t> m_scratch;
     std::uint64_t m_frame = 0;
     std::uint64_t m_uploads = 0;
     int m_maxWidth = 0;

@@ -83,7 +83,17 @@ void Texture::SetPixels(std::vector<std::uint8_t> rgba) {
     m_pixels = std::move(rgba);
     m_decoded = true;
     m_decodeFailed = false;
+    m_replaced = true;
     ++m_revision;
+}
+
+std::vector<std::uint8_t> Texture::TakePixels() const {
+    if (!CanDecodeAgain()) return {};
+    Pixels();
+    std::vector<std::uint8_t> pixels = std::move(m_pixels);
+    m_pixels = {};
+    m_decoded = false;
+    return pixels;
 }
 
 }  // namespace orin

@@ -39,6 +39,15 @@ public:
     std::uint32_t revision() const { return m_revision; }
     void SetPixels(std::vector<std::uint8_t> rgba);
 
+    // True when the pixels are a file's that can be decoded again, so a
+    // renderer that has its own copy may take them away.
+    bool CanDecodeAgain() const { return !m_file.empty() && !m_replaced; }
+    // Hands the decoded pixels of such a texture to the caller, who uploads
+    // them and lets them go: a texture shown from the renderer's copy keeps
+    // no second copy in memory. The next Pixels() decodes the file again.
+    // Empty (and nothing changes) for a texture that cannot be decoded again.
+    std::vector<std::uint8_t> TakePixels() const;
+
     // The biggest side a texture may have; bigger files are refused.
     static constexpr int kMaxSide = 16384;
 
@@ -53,6 +62,7 @@ private:
     mutable std::vector<std::uint8_t> m_pixels;
     mutable bool m_decoded = false;
     mutable bool m_decodeFailed = false;
+    bool m_replaced = false;   // SetPixels gave it pixels of its own, not the file's
     std::uint32_t m_revision = 0;
 };
 

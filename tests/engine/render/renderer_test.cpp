@@ -302,6 +302,45 @@ TEST_F(RenderTest, TexturesAreUploadedOnceAndAgainOnlyWhenTheirPixelsChange) {
     EXPECT_TRUE(IsColor(PixelAt(image, {550, 150}), 0, 0, 0));
 }
 
+// A picture read from a file keeps no decoded copy once the renderer has
+// its own: the file is decoded again if the renderer lets its copy go. Made
+// pixels (glyph pages, generated pictures) stay with their texture.
+TEST_F(RenderTest, AFilePictureIsHeldOnlyByTheRendererAndDecodedAgainWhenItComesBack) {
+    Background(Color::White());
+    PixelImage halves(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t* p = halves.At(x, y);
+            p[0] = x < 8 ? 255 : 0;   // red on the left, blue on the right
+            p[2] = x < 8 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    const std::filesystem::path dir = std::filesystem::path(VELA_TEST_BINARY_DIR) / "file-texture";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(WritePngWithAlpha(dir / "halves.png", halves, error)) << error;
+    std::shared_ptr<Texture> file = Texture::OpenPng(dir / "halves.png", error);
+    ASSERT_TRUE(file) << error;
+    auto sprite = std::make_shared<orin::Sprite>();
+    sprite->texture = file;
+    sprite->rect = {0, 0, 16, 16};
+    Box("File", nullptr, {0, 0, 320, 320}, Color::White(), sprite);
+    Box("Made", nullptr, {400, 0, 300, 300}, Color::White(), Sprite("bubble"));
+
+    for (int round = 0; round < 2; ++round) {
+        const std::uint64_t before = renderer->textures().uploads();
+        const PixelImage image = Shot();
+        EXPECT_EQ(renderer->textures().uploads(), before + 2) << round;
+        EXPECT_TRUE(IsColor(PixelAt(image, {80, 160}), 255, 0, 0)) << round;
+        EXPECT_TRUE(IsColor(PixelAt(image, {240, 160}), 0, 0, 255)) << round;
+        EXPECT_FALSE(file->PixelsLoaded()) << "the decoded copy was let go after the upload";
+        EXPECT_TRUE(file->CanDecodeAgain());
+        EXPECT_TRUE(Sprite("bubble")->texture->PixelsLoaded()) << "made pixels cannot be decoded again";
+        renderer->textures().Clear();   // as when neither was drawn for a while
+    }
+}
+
 TEST_F(RenderTest, ATextureMadeAfterAnotherWasFreedShowsItsOwnPixels) {
     // Same name, size and revision as the freed one, and in a plain build
     // the same address (the sanitizer build holds freed memory back): only
