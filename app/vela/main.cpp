@@ -14,6 +14,7 @@
 #include "app/vela/script_runner.h"
 #include "app/vela/tui_front_end.h"
 #include "app/vela/window_front_end.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/sdl_renderer.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
     const bool window = !tui && script.empty();
     options.sound = window;
+    // The mixer's libraries load while the game reads its tables.
+    if (window) orin::audio::PreloadMixerLibrary();
 
     vela::app::GameSession session(options);
     std::string error;

@@ -1,10 +1,13 @@
-// The story player walking a chapter of 5,000 dialogue nodes headless with
+// The story player walking a chapter of 8,000 dialogue nodes headless with
 // the real chat tab, cells and fonts:
 //
-//  - ChatFrame: the cost of one frame while lines arrive at the maximum
-//    chat speed, with a log of about 100 rows and of about 5,000 rows
-//    (restored as the game screen restores a saved log, then played on).
-//    The goal is at most 1.2 times between them ("ratio").
+//  - ChatFrame: frames while lines arrive at the maximum chat speed, with a
+//    log of about 100 rows and of about 10,000 rows (restored as the game
+//    screen restores a saved log, then played on). A frame in which a line
+//    arrives (a row is added) is what the player feels and is reported on
+//    its own (p50, p99, worst), apart from the frames between lines. The
+//    goal: a frame with a new line at 10,000 rows takes at most 1.1 times
+//    one at 100 ("arrival_ratio", from the medians).
 //  - ChatWalkNodesPerSecond: the whole chapter walked with every wait
 //    skipped (delays of 0), as nodes per second of wall clock.
 
@@ -42,7 +45,7 @@ namespace {
 
 using namespace vela;
 
-constexpr int kNodes = 5000;
+constexpr int kNodes = 8000;
 constexpr int kFirst = 50000100;  // chapter 5, node numbers from 100 up
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -167,38 +170,52 @@ private:
 };
 
 // Frames are timed one by one, in windows that alternate between a log of
-// about 100 rows and one of about 5,000, so that the load of the machine
+// about 100 rows and one of about 10,000, so that the load of the machine
 // weighs on both alike. Each window starts from the restored log, so the row
 // count stays within about 80 of its size.
 constexpr int kWindow = 600;
 constexpr int kWindows = 10;
 
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(k, v.size() - 1)];
+}
+
 void ChatFrame(benchmark::State& state) {
     ChatBench small(1.0f);
     ChatBench large(1.0f);
-    double seconds[2] = {0.0, 0.0};
-    std::int64_t frames[2] = {0, 0};
+    // [log size][0: frames between lines, 1: frames in which a line arrived]
+    std::vector<double> frames[2][2];
     std::size_t added = 0;
     for (auto _ : state) {
         for (int w = 0; w < 2 * kWindows; ++w) {
             ChatBench& bench = w % 2 == 0 ? small : large;
-            const int rows = w % 2 == 0 ? 100 : 5000;
+            const int rows = w % 2 == 0 ? 100 : 10000;
             bench.RestoreAndStart(rows);
             for (int i = 0; i < 30; ++i) bench.Step();  // past the first node's layout
             for (int i = 0; i < kWindow; ++i) {
+                const std::size_t before = bench.chat->m_SaveChatDataList.size();
                 const auto t0 = std::chrono::steady_clock::now();
                 bench.Step();
-                seconds[w % 2] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                ++frames[w % 2];
+                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const bool arrived = bench.chat->m_SaveChatDataList.size() != before;
+                frames[w % 2][arrived ? 1 : 0].push_back(t);
             }
             added += bench.chat->m_SaveChatDataList.size();
         }
     }
-    const double at100 = seconds[0] / static_cast<double>(frames[0]);
-    const double at5000 = seconds[1] / static_cast<double>(frames[1]);
-    state.counters["us_per_frame_100"] = at100 * 1e6;
-    state.counters["us_per_frame_5000"] = at5000 * 1e6;
-    state.counters["ratio"] = at5000 / at100;
+    const char* sizes[2] = {"100", "10000"};
+    for (int s = 0; s < 2; ++s) {
+        const std::vector<double>& arrival = frames[s][1];
+        state.counters[std::string("arrival_p50_us_") + sizes[s]] = Percentile(arrival, 0.5) * 1e6;
+        state.counters[std::string("arrival_p99_us_") + sizes[s]] = Percentile(arrival, 0.99) * 1e6;
+        state.counters[std::string("arrival_worst_us_") + sizes[s]] = Percentile(arrival, 1.0) * 1e6;
+        state.counters[std::string("between_p50_us_") + sizes[s]] = Percentile(frames[s][0], 0.5) * 1e6;
+        state.counters[std::string("arrivals_") + sizes[s]] = static_cast<double>(arrival.size());
+    }
+    state.counters["arrival_ratio"] = Percentile(frames[1][1], 0.5) / Percentile(frames[0][1], 0.5);
     state.counters["rows_end_of_windows"] = static_cast<double>(added) / (2.0 * kWindows);
 }
 BENCHMARK(ChatFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "engine/audio/sdl_audio_backend.h"
 
+#include "engine/audio/mixer_library.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -95,6 +97,7 @@ int MixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const SdlAudioOptions& options, std::string* error) {
+    if (!OpenMixerLibrary(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/report.h"
 #include "engine/net/address_policy.h"
+#include "engine/net/curl_library.h"
 #include "engine/net/data_folder_reader.h"
 #include "engine/net/net_settings.h"
 
@@ -104,8 +105,8 @@ struct RequestPump::Transfer {
 };
 
 RequestPump::RequestPump() : m_world(&World::Get()), m_self(std::make_shared<RequestPump*>(this)) {
-    EnsureCurlInitialised();
-    m_multi = curl_multi_init();
+    // The network library is opened with the first transfer over the
+    // network (data-folder files never need it).
     m_hook = m_world->AddPhaseHook(FramePhase::Input, [this] { Pump(); });
 }
 
@@ -125,7 +126,7 @@ RequestPump::~RequestPump() {
         end(*t->request);
     }
     for (auto& f : m_finished) end(*f.request);
-    curl_multi_cleanup(Multi(m_multi));
+    if (m_multi) curl_multi_cleanup(Multi(m_multi));
 }
 
 RequestPump& RequestPump::Current() { return World::Get().services().Get<RequestPump>(); }
@@ -196,6 +197,14 @@ void RequestPump::StartHop(Transfer& t) {
     if (left <= 0) {
         fail("timed out after " + std::to_string(t.settings.totalTimeoutMs) + " ms");
         return;
+    }
+    if (!m_multi) {
+        EnsureCurlInitialised();
+        m_multi = curl_multi_init();
+        if (!m_multi) {
+            fail(CurlLibraryError());
+            return;
+        }
     }
     t.easy = curl_easy_init();
     if (!t.easy) {

@@ -142,9 +142,6 @@ void ListView::ReloadData(float scrollPositionFactor) {
     if (n == 0 || !d->GetCellViewSizes(*this, std::span<float>(m_freshSizes))) {
         for (std::size_t k = 0; k < count; ++k) m_freshSizes[k] = d->GetCellViewSize(*this, static_cast<int>(k));
     }
-    // No NaN, infinite or negative sizes (written without branches, so a
-    // long list is checked at vector speed).
-    for (float& size : m_freshSizes) size = size >= 0.0f && size <= std::numeric_limits<float>::max() ? size : 0.0f;
     const std::size_t previous = m_sizes.size();
     std::size_t start = 0;
     if (previous > 0 && m_laidOutPaddingTop == m_paddingTop && m_laidOutSpacing == m_spacing) {
@@ -152,6 +149,13 @@ void ListView::ReloadData(float scrollPositionFactor) {
         // as it has no spacing after the last row, whichever that now is.
         start = std::min(FirstDifference(m_sizes, m_freshSizes), previous - 1);
         if (count > 0) start = std::min(start, count - 1);
+    }
+    // No NaN, infinite or negative sizes (written without branches, so a
+    // long list is checked at vector speed). The rows before `start` equal
+    // the last layout's, which were checked then.
+    for (std::size_t k = start; k < count; ++k) {
+        const float size = m_freshSizes[k];
+        m_freshSizes[k] = size >= 0.0f && size <= std::numeric_limits<float>::max() ? size : 0.0f;
     }
     m_sizes.swap(m_freshSizes);
     m_offsets.resize(count + 1);

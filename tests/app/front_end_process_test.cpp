@@ -42,6 +42,29 @@ Ran RunVela(const std::vector<std::string>& args) {
     return r;
 }
 
+// The sound mixer and the network library bring dozens of libraries of their
+// own: a start that plays no sound and talks to no server (a script to the
+// title) must not load them at all.
+TEST(VelaScript, AStartToTheTitleLoadsNeitherTheMixerNorTheNetworkLibrary) {
+    TempDir dir("libs");
+    const auto script = dir.path / "title.script";
+    std::ofstream(script) << "until-text \"Tap to continue\"\nquit\n";
+    std::string cmd = std::string("LD_DEBUG=libs '") + VELA_EXE + "' --script '" + script.string() + "'";
+    for (const std::string& a : CommonArgs(dir.path / "save")) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+    ASSERT_NE(out.find("libSDL2-2.0.so"), std::string::npos) << "the loader's list was not printed";
+    EXPECT_EQ(out.find("libcurl"), std::string::npos);
+    EXPECT_EQ(out.find("libSDL2_mixer"), std::string::npos);
+}
+
 TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {
     TempDir dir("exe");
     const auto script = dir.path / "play.script";
