@@ -8,6 +8,9 @@
 //    its own (p50, p99, worst), apart from the frames between lines. The
 //    goal: a frame with a new line at 10,000 rows takes at most 1.1 times
 //    one at 100 ("arrival_ratio", from the medians).
+//  - ChatTabDrawn: the same chat tab drawn each frame on the software
+//    renderer at 540 x 960 (step, render, present), with a log of about
+//    100 and of about 10,000 rows: p50, p99 and the worst frame of each.
 //  - ChatWalkNodesPerSecond: the whole chapter walked with every wait
 //    skipped (delays of 0), as nodes per second of wall clock.
 
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/text/text_engine.h"
@@ -219,6 +223,41 @@ void ChatFrame(benchmark::State& state) {
     state.counters["rows_end_of_windows"] = static_cast<double>(added) / (2.0 * kWindows);
 }
 BENCHMARK(ChatFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ChatTabDrawn(benchmark::State& state) {
+    ChatBench small(1.0f);
+    ChatBench large(1.0f);
+    std::string error;
+    auto renderer = orin::render::SdlRenderer::CreateOffscreen({540, 960}, error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> frames[2];
+    for (auto _ : state) {
+        for (int w = 0; w < 2 * kWindows; ++w) {
+            ChatBench& bench = w % 2 == 0 ? small : large;
+            bench.RestoreAndStart(w % 2 == 0 ? 100 : 10000);
+            for (int i = 0; i < 30; ++i) bench.Step();
+            for (int i = 0; i < kWindow / 2; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                bench.Step();
+                renderer->RenderWorld(bench.world);
+                renderer->Present();
+                frames[w % 2].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+        }
+    }
+    const char* sizes[2] = {"100", "10000"};
+    for (int s = 0; s < 2; ++s) {
+        state.counters[std::string("p50_ms_") + sizes[s]] = Percentile(frames[s], 0.5) * 1e3;
+        state.counters[std::string("p99_ms_") + sizes[s]] = Percentile(frames[s], 0.99) * 1e3;
+        state.counters[std::string("worst_ms_") + sizes[s]] = Percentile(frames[s], 1.0) * 1e3;
+    }
+    state.counters["p50_ratio"] = Percentile(frames[1], 0.5) / Percentile(frames[0], 0.5);
+    state.counters["quads"] = static_cast<double>(renderer->lastFrame().quads);
+}
+BENCHMARK(ChatTabDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void ChatWalkNodesPerSecond(benchmark::State& state) {
     std::int64_t nodes = 0;

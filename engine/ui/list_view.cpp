@@ -299,7 +299,8 @@ void ListView::Recycle(ListCellView* cell) {
     cellViewVisibilityChanged.Invoke(*cell);
     cell->gameObject()->SetActive(false);
     cell->dataIndex = -1;
-    if (FreeList* list = FindFreeList(cell->m_template)) {
+    FreeList* list = FindFreeList(cell->m_template);
+    if (list && list->cells.size() < kMaxWaitingPerTemplate) {
         list->cells.emplace_back(cell);
     } else {
         world().Destroy(cell->gameObject());

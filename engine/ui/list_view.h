@@ -96,6 +96,11 @@ public:
     ListCellView* GetCellViewAtDataIndex(int dataIndex) const;
     std::size_t ActiveCount() const;
     std::size_t RecycledCount() const;
+    // Views waiting for reuse are kept up to this many per template; more
+    // are destroyed. A reload that showed thousands of rows at once (a long
+    // log measured in one pass) leaves no thousands of idle views that
+    // every later frame walks past and memory keeps.
+    static constexpr std::size_t kMaxWaitingPerTemplate = 64;
 
     // The row's top below the content's top, and its size, as laid out at the
     // last reload.

@@ -238,6 +238,26 @@ TEST_F(ListViewTest, ViewsAreRecycledPerTemplateAndNeverMoreThanTheVisibleRowsPl
     EXPECT_EQ(static_cast<std::size_t>(views), list->ActiveCount() + list->RecycledCount());
 }
 
+// A reload that shows every row at once (a long log measured in one pass)
+// makes a view per row; once the rows are tall again only a few stay waiting.
+TEST_F(ListViewTest, AFewViewsWaitAfterAReloadThatShowedThousands) {
+    rows.sizes.assign(3000, 0.25f);
+    list->ReloadData(0);
+    ASSERT_GT(list->ActiveCount(), 2000u) << "every row was on screen at once";
+    rows.sizes.assign(3000, 100.0f);
+    list->ReloadData(0);
+    EXPECT_LE(list->RecycledCount(), 2 * ListView::kMaxWaitingPerTemplate);
+    EXPECT_EQ(static_cast<std::size_t>(ViewsUnderContent()), list->ActiveCount() + list->RecycledCount())
+        << "the views beyond the limit are gone, not merely hidden";
+    for (float top : {0.0f, 5000.0f, 150000.0f}) {
+        list->SetScrollPosition(top);
+        ASSERT_EQ(Expected(top).first, list->FirstVisibleRowIndex()) << top;
+        for (int row = list->ActiveStartIndex(); row <= list->ActiveEndIndex(); ++row) {
+            ASSERT_NE(list->GetCellViewAtDataIndex(row), nullptr) << "row " << row << " at " << top;
+        }
+    }
+}
+
 TEST_F(ListViewTest, VisibilityNoticesAndRecycleHooks) {
     rows.sizes.assign(40, 100);
     list->SetLookAhead(0);
