@@ -435,6 +435,46 @@ TEST_F(ChatWalk, OutcomesPrepareTheProgressStoreBeforeTheirScreens) {
     }
 }
 
+TEST_F(ChatWalk, AMonologueAfterAnInterludeWaitsForItsReturn) {
+    // The interlude, then a monologue (which resumes a paused walk) and two
+    // lines: under the interlude the walk stays held, whatever the monologue
+    // does, and nothing is logged until the interlude returns.
+    LoadCsv(TableKind::ChatData,
+            "num,position,type,thumbnail,nameCode,selectIndexRandom,nextIndices,command1,param1,value1,command2,"
+            "param2,value2,command3,param3,value3,command4,param4,value4,delay\n"
+            "40008600,0,0,0,0,0,40008610,3,13,620,0,0,,0,0,,0,0,,0.2\n"
+            "40008610,1,2,12,403,0,40008620,0,0,,0,0,,0,0,,0,0,,0.5\n"
+            "40008620,1,1,12,403,0,40008630,0,0,,0,0,,0,0,,0,0,,0.5\n"
+            "40008630,2,1,10,400,0,,0,0,,0,0,,0,0,,0,0,,0.5\n");
+    LoadCsv(TableKind::ChatLanguage,
+            "num,content,kor,eng,cnt,jpn,tha,esp,rus,ger,fre,tur,prt,idn,vnm,cns\n"
+            "40008610,,고백,The confession,,,,,,,,,,,,\n"
+            "40008620,,그랬구나,So it was,,,,,,,,,,,,\n"
+            "40008630,,응,Yes,,,,,,,,,,,,\n");
+    StartAt(40008600);
+    ASSERT_GE(StepUntil([&] { return !handOver->calls.empty(); }, 60 * 3), 0) << JoinedErrors();
+    EXPECT_EQ(handOver->calls[0].what, "Dream2");
+    EXPECT_TRUE(chat->IsHeldByInterlude());
+    const std::vector<int> before = LoggedIds();
+    // Far longer than the monologue's two waits and the lines after it.
+    Seconds(6.0);
+    EXPECT_EQ(LoggedIds(), before) << "nothing is logged under the interlude";
+    EXPECT_FALSE(chat->IsRunningOn());
+    EXPECT_FALSE(chat->monologPopoverUIComponent->IsShown()) << "the monologue waits to be seen";
+    chat->SetOnRunning();  // a stray play press under the interlude
+    Step();
+    EXPECT_FALSE(chat->IsRunningOn()) << "only the interlude's return lets the walk go";
+
+    // The interlude returns: the monologue shows, then the lines follow.
+    chat->OnComponentAppears();
+    ASSERT_GE(StepUntil([&] { return chat->monologPopoverUIComponent->IsShown(); }, 60), 0);
+    EXPECT_EQ(DataManager::Id(), 40008610);
+    EXPECT_EQ(LoggedIds(), before);
+    ASSERT_GE(StepUntil([&] { return LoggedNode(40008630); }, 60 * 5), 0) << JoinedErrors();
+    EXPECT_TRUE(LoggedNode(40008620));
+    EXPECT_FALSE(chat->IsHeldByInterlude());
+}
+
 // --- Fades ----------------------------------------------------------------------
 
 TEST_F(ChatWalk, FadeOutThenFadeInOnOneNodeCoverTheScreenForTheRawDelayEach) {
