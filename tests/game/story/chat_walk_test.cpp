@@ -575,6 +575,64 @@ TEST_F(ChatWalk, OverlayNodesShowOverTheLogAndLogWhatTheyShould) {
     EXPECT_FALSE(chat->animationPopoverUIComponent->IsShown()) << "the next node closed the overlay";
 }
 
+TEST_F(ChatWalk, RowsLaidOutWhileTheScrollIsLockedStillEndAtTheBottom) {
+    // The view is locked for the player under a forced picture and under a
+    // fade-out; the rows laid out then (the picture's own row when the next
+    // line closes it, lines logged under the cover) must still bring the view
+    // to the bottom, or the walk takes it for a scroll up and pauses.
+    std::string nodes =
+        "num,position,type,thumbnail,nameCode,selectIndexRandom,nextIndices,command1,param1,value1,command2,"
+        "param2,value2,command3,param3,value3,command4,param4,value4,delay\n";
+    std::string lines = "num,content,kor,eng,cnt,jpn,tha,esp,rus,ger,fre,tur,prt,idn,vnm,cns\n";
+    auto line = [&](int id, int position, int type, int next, const std::string& slots, const std::string& text) {
+        const bool speaker = type == 1;
+        nodes += std::to_string(id) + "," + std::to_string(position) + "," + std::to_string(type) + "," +
+                 (speaker ? "12,403" : "0,0") + ",0," + (next ? std::to_string(next) : "") + "," + slots + ",0.3\n";
+        lines += std::to_string(id) + ",," + text + "," + text + ",,,,,,,,,,,,\n";
+    };
+    const std::string none = "0,0,,0,0,,0,0,,0,0,";
+    // Enough lines to fill the view, then the locked stretch, then two lines.
+    struct Case {
+        const char* what;
+        int first;
+    };
+    const Case cases[] = {{"forced picture", 40008700}, {"fade-out", 40008800}};
+    for (const Case& c : cases) {
+        for (int k = 0; k < 12; ++k) {
+            line(c.first + k, 1, 1, c.first + k + 1, none, "A line long enough to take two rows of the bubble " + std::to_string(k));
+        }
+        const int locked = c.first + 12;
+        if (c.first == 40008700) {
+            nodes += std::to_string(locked) + ",0,9,0,0,0," + std::to_string(locked + 1) + "," + none + ",0.3\n";
+            lines += std::to_string(locked) + ",,end_dark,end_dark,,,,,,,,,,,,\n";
+            line(locked + 1, 1, 1, locked + 2, none, "After the picture");
+            line(locked + 2, 1, 1, locked + 3, none, "Still going");
+        } else {
+            line(locked, 0, 0, locked + 1, "14,20,0,0,0,,0,0,,0,0,", "");
+            line(locked + 1, 1, 1, locked + 2, none, "Under the cover");
+            line(locked + 2, 0, 0, locked + 3, "14,19,0,0,0,,0,0,,0,0,", "");
+        }
+        line(locked + 3, 1, 1, locked + 4, none, "Then one more");
+        line(locked + 4, 1, 1, 0, none, "And the last");
+    }
+    LoadCsv(TableKind::ChatData, nodes);
+    LoadCsv(TableKind::ChatLanguage, lines);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chat->Initialize();
+        StartAt(c.first);
+        const int last = c.first + 16;
+        ASSERT_GE(StepUntil([&] { return LoggedNode(last); }, 60 * 30), 0)
+            << "the walk stopped at " << DataManager::Id() << JoinedErrors();
+        Step(2);
+        EXPECT_TRUE(chat->IsRunningOn()) << "no pause for a scroll up that never was";
+        EXPECT_FALSE(chat->IsScrolled());
+        EXPECT_EQ(list().LastVisibleRowIndex(), chat->ChatDataLastIndex());
+        chat->StopAllCoroutines();
+    }
+}
+
 // --- Content errors -------------------------------------------------------------
 
 TEST_F(ChatWalk, ContentErrorsAreReportedAndTheWalkGoesOn) {
