@@ -308,6 +308,22 @@ TEST_F(BootTest, PopupsTakeTheFontOfTheLanguage) {
         expectJapanese(popup->gameObject(), "popup");
         popups.ClosePopup(id);
     }
+
+    // A later change of language (the settings' language, on the way back to
+    // the title) reaches the pooled boxes and popups as well.
+    FontManager& fonts = FontManager::Get();
+    fonts.SetLanguageSource([] { return Languages::THA; });
+    fonts.ChangeAllFonts();
+    ASSERT_EQ(fonts.CurrentFontName(), FontManager::NotoSansThai);
+    PopupMessage* box = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+    ASSERT_NE(box, nullptr);
+    const int id = popups.Confirm_Close("หัวข้อ", "ข้อความ");
+    ASSERT_NE(popups.GetPopup(id), nullptr);
+    for (orin::GameObject* root : {box->gameObject(), popups.GetPopup(id)->gameObject()}) {
+        for (const orin::ui::Text* text : root->GetComponentsInChildren<orin::ui::Text>(true)) {
+            EXPECT_EQ(text->font().name(), FontManager::NotoSansThai) << text->gameObject()->name();
+        }
+    }
 }
 
 class BackKeyTest : public BootTest {};
