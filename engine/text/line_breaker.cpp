@@ -1,6 +1,8 @@
 #include "engine/text/line_breaker.h"
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "engine/core/report.h"
 
@@ -9,6 +11,49 @@ namespace {
 
 bool IsKana(char16_t c) {
     return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+bool IsHangul(char16_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF);
+}
+
+constexpr std::string_view kKorean = "ko@lw=keepall";
+
+// Whether a line may end after `c` in Korean text: after a space, and
+// after the marks that end a piece of a compound (dashes, the zero-width
+// space).
+bool EndsAKoreanWord(UChar32 c) {
+    switch (static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK))) {
+        case U_LB_SPACE:
+        case U_LB_ZWSPACE:
+        case U_LB_BREAK_AFTER:
+        case U_LB_HYPHEN:
+        case U_LB_BREAK_BOTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Korean is set word by word: of the breaks ICU allows, only those at the
+// end of a word stay (the layout still breaks a word longer than the line).
+void KeepWordsWhole(std::u16string_view paragraph, std::vector<std::uint32_t>& breaks) {
+    const auto size = static_cast<std::int32_t>(paragraph.size());
+    const char16_t* text = paragraph.data();
+    std::size_t kept = 0;
+    for (const std::uint32_t at : breaks) {
+        const auto i = static_cast<std::int32_t>(at);
+        bool keep = i >= size;
+        if (!keep && i > 0) {
+            UChar32 before = 0;
+            std::int32_t back = i;
+            U16_PREV(text, 0, back, before);
+            keep = EndsAKoreanWord(before);
+        }
+        if (keep) breaks[kept++] = at;
+    }
+    breaks.resize(kept);
 }
 
 }  // namespace
@@ -23,14 +68,17 @@ LineBreaker::~LineBreaker() {
 
 std::string_view LineBreaker::LocaleFor(std::u16string_view paragraph, std::string_view locale) {
     if (!locale.empty()) {
-        // Plain Japanese gets the strict rules too.
+        // Plain Japanese gets the strict rules too, plain Korean its word rules.
         if (locale == "ja" || locale == "ja-JP" || locale == "ja_JP") return "ja@lb=strict";
+        if (locale == "ko" || locale == "ko-KR" || locale == "ko_KR") return kKorean;
         return locale;
     }
+    bool hangul = false;
     for (char16_t c : paragraph) {
         if (IsKana(c)) return "ja@lb=strict";
+        hangul = hangul || IsHangul(c);
     }
-    return "";
+    return hangul ? kKorean : "";
 }
 
 UBreakIterator* LineBreaker::IteratorFor(std::string_view locale) {
@@ -63,6 +111,7 @@ void LineBreaker::Breaks(std::u16string_view paragraph, std::string_view locale,
             }
         }
     }
+    if (locale.find("lw=keepall") != std::string_view::npos) KeepWordsWhole(paragraph, out);
     if (out.empty() || out.back() != size) out.push_back(size);
 }
 

@@ -88,12 +88,14 @@ Rect ScrollRect::contentBounds() const {
     return bounds;
 }
 
-Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
+Vec2 ScrollRect::CalculateOffset(Vec2 delta) const { return CalculateOffset(delta, m_horizontal, m_vertical); }
+
+Vec2 ScrollRect::CalculateOffset(Vec2 delta, bool horizontal, bool vertical) const {
     Vec2 offset;
     if (m_movementType == MovementType::Unrestricted || !m_content) return offset;
     const Rect cb = contentBounds();
     const Rect vb = viewBounds();
-    if (m_horizontal) {
+    if (horizontal) {
         const float minX = cb.xMin() + delta.x;
         const float maxX = cb.xMax() + delta.x;
         if (minX > vb.xMin()) {
@@ -102,7 +104,7 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
             offset.x = vb.xMax() - maxX;
         }
     }
-    if (m_vertical) {
+    if (vertical) {
         const float minY = cb.yMin() + delta.y;
         const float maxY = cb.yMax() + delta.y;
         if (maxY < vb.yMax()) {
@@ -131,8 +133,10 @@ void ScrollRect::SetAnchored(Vec2 position) {
 void ScrollRect::SetContentPosition(Vec2 position) {
     RectTransform* c = m_content.Get();
     if (!c) return;
-    SetAnchored(position);
-    if (m_movementType == MovementType::Clamped) SetAnchored(c->anchoredPosition() + CalculateOffset({}));
+    // The program's own move: it reaches every axis, also one the player
+    // cannot scroll at the moment.
+    c->SetAnchoredPosition(position);
+    if (m_movementType == MovementType::Clamped) c->SetAnchoredPosition(position + CalculateOffset({}, true, true));
 }
 
 float ScrollRect::NormalizedPosition(int axis) const {
@@ -156,8 +160,6 @@ void ScrollRect::SetNormalizedPosition(int axis, float value) {
     const float targetMin = At(vb.min(), axis) - value * hidden;
     Vec2 p = c->anchoredPosition();
     At(p, axis) += targetMin - At(cb.min(), axis);
-    const bool enabledAxis = axis == 0 ? m_horizontal : m_vertical;
-    if (!enabledAxis) return;
     SetContentPosition(p);
     m_velocity = {};
 }

@@ -59,7 +59,9 @@ public:
     bool isDragging() const { return m_dragging; }
 
     // The content's anchored position; setting it clamps when movement is
-    // clamped and notifies.
+    // clamped and notifies. The setters here are the program's moves and
+    // reach both axes: `horizontal` and `vertical` only say which way the
+    // player may drag (and the content drift after a release).
     Vec2 contentPosition() const;
     void SetContentPosition(Vec2 position);
 
@@ -91,8 +93,10 @@ private:
     float NormalizedPosition(int axis) const;
     void SetNormalizedPosition(int axis, float value);
     // How far the content, moved by `delta`, would have to move back to lie
-    // within the view (0 on free axes and with unrestricted movement).
+    // within the view (0 with unrestricted movement, and on the axes not
+    // checked: by default the ones the player cannot drag).
     Vec2 CalculateOffset(Vec2 delta) const;
+    Vec2 CalculateOffset(Vec2 delta, bool horizontal, bool vertical) const;
     void SetAnchored(Vec2 position);
     void NotifyIfMoved();
 

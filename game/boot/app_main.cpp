@@ -340,8 +340,9 @@ orin::SpriteRef AppMain::GetSprite(std::string_view rawName) {
 void AppMain::Update() {
     if (!world().input().GetBackKeyUp()) return;
     GameUIComponent* game = m_sceneManager ? m_sceneManager->gameScene() : nullptr;
-    // While the title is shown the game screen is hidden and the key does nothing.
-    if (game && game->gameObject()->activeInHierarchy()) game->OnEscClick();
+    // The game screen answers the key also while it is hidden behind the
+    // title: there it asks whether to quit.
+    if (game) game->OnEscClick();
 }
 
 }  // namespace vela

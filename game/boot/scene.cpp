@@ -59,10 +59,14 @@ void Scene::BeginMoveTitleSceneToGameScene() {
 void Scene::EndMoveTitleSceneToGameScene() {
     TransitionComponent::Get().FadeIn(TRANSITION_PRESET, FADE_TIME, OnScene(m_owner, [](Scene& scene) {
         if (DataManager::GetNoticeForceCloseCheckDAY()) return;
+        // The chat is hidden only under a notice that is there: one that
+        // cannot open would leave the story paused with nothing over it.
+        PopupManager& popups = PopupManager::Ins();
+        const int notice = popups.GameAdLickNotice({}, false);
+        if (!popups.IsShowPopup(notice)) return;
         if (GameUIComponent* game = scene.gameScene()) {
             if (ChatUIComponent* chat = game->chatUIComponent.Get()) chat->OnComponentDisappears();
         }
-        PopupManager::Ins().GameAdLickNotice({}, false);
     }));
 }
 

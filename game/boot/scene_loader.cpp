@@ -5,6 +5,7 @@
 
 #include "engine/core/report.h"
 #include "engine/resources/resources.h"
+#include "game/core/active_scene.h"
 
 namespace vela {
 
@@ -13,6 +14,9 @@ std::vector<orin::GameObject*> SceneLoader::Load(std::string_view scenePath) {
     orin::Resources& resources = orin::Resources::Get();
     const auto scene = resources.Load<orin::TextAsset>(scenePath);
     if (!scene) return built;
+    // Named before its objects wake: they may ask which scene they are in.
+    const std::string_view name = scenePath.substr(scenePath.find_last_of('/') + 1);
+    ActiveScene::SetName(name);
     const nlohmann::json doc = nlohmann::json::parse(scene->text(), nullptr, false);
     const auto objects = doc.is_object() ? doc.find("objects") : doc.end();
     if (!doc.is_object() || objects == doc.end() || !objects->is_array()) {

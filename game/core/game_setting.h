@@ -1,9 +1,14 @@
 #pragma once
-// The build settings asset: a few developer switches, loaded once from the
-// resource "GameSettingData/GameSetting" and then held for the world's
-// lifetime. Instance() answers the held asset (all switches off until the
-// resource layer loads it with LoadFromJson).
+// The build settings asset: a few developer switches, loaded on first use
+// from the resource "GameSettingData/GameSetting" and then held for the
+// world's lifetime. The shipped asset has every switch off; a developer
+// turns them on with a resource folder of their own (--resources) or with
+// the settings file's "gameSettingFile", which names a file read in the
+// asset's place. A resource folder without the asset reads as all off; a
+// bad asset, and a named file that cannot be read, are reported and read
+// as all off.
 
+#include <cstdint>
 #include <string_view>
 
 namespace vela {
@@ -12,7 +17,13 @@ class GameSetting {
 public:
     static constexpr std::string_view RESOURCE_PATH = "GameSettingData/GameSetting";
 
-    // The current world's asset.
+    // The key of the settings file (GameConfig) that names a file of
+    // switches to read instead of the asset.
+    static constexpr std::string_view CONFIG_KEY = "gameSettingFile";
+    // The largest file read.
+    static constexpr std::uintmax_t MAX_FILE_SIZE = 64 * 1024;
+
+    // The current world's asset, loaded on the first call.
     static GameSetting& Instance();
 
     // Reads the asset's JSON object ({"SKIP_MODE": true, ...}). Bad JSON, a
@@ -26,7 +37,11 @@ public:
     bool Cheat_DebugLog_Mode = false;  // the developer panel on the back key
 
 private:
+    // Reads the file the settings name, else the resource asset.
+    void LoadOnce();
+
     bool m_loaded = false;
+    bool m_tried = false;
 };
 
 }  // namespace vela

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
@@ -39,10 +40,27 @@ void FontManager::ChangeAllFonts() {
     const std::string_view name = GetFontName(CurrentLanguage());
     if (name == _currentFontName) return;
     _currentFontName = std::string(name);
+    m_swapped = true;
     orin::World& world = orin::World::Get();
     for (std::string_view tag : {TagMainCanvas, TagSubCanvas, TagObjectPool}) {
         ChangeFont(world.FindWithTag(tag, true));
     }
+    std::erase_if(m_swapParts, [](const orin::Ref<orin::Component>& part) { return !part; });
+    // A copy: a part may make another join while it swaps.
+    const std::vector<orin::Ref<orin::Component>> parts = m_swapParts;
+    for (const orin::Ref<orin::Component>& ref : parts) {
+        if (auto* part = dynamic_cast<IChangeFont*>(ref.Get())) part->ChangeFont(*this);
+    }
+}
+
+void FontManager::JoinFontSwap(orin::Component* part) {
+    auto* changer = dynamic_cast<IChangeFont*>(part);
+    if (!changer) return;
+    for (const orin::Ref<orin::Component>& ref : m_swapParts) {
+        if (ref.Get() == part) return;
+    }
+    m_swapParts.emplace_back(part);
+    if (m_swapped) changer->ChangeFont(*this);
 }
 
 void FontManager::ChangeFont(orin::GameObject* root) {

@@ -12,10 +12,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/core/ref.h"
 #include "game/localisation/languages.h"
 
 namespace orin {
+class Component;
 class GameObject;
 }
 namespace orin::text {
@@ -57,8 +60,15 @@ public:
     std::string_view GetFontName(Languages language) const;
 
     // Swaps the whole UI to the current language's font, unless that font is
-    // already applied.
+    // already applied: the trees of the three tagged scene objects, then the
+    // services that joined with JoinFontSwap.
     void ChangeAllFonts();
+    // A component that keeps fonts of its own outside the tagged trees (the
+    // popup services on the managers' object) and must still follow every
+    // swap: it gets the current font now and at each swap while it
+    // lives (at once only when a swap happened already: until then the
+    // authored fonts stand). `part` implements IChangeFont.
+    void JoinFontSwap(orin::Component* part);
     // Swaps the texts under `root` (inactive ones included), then lets every
     // IChangeFont component under it swap its own. Nothing for nullptr.
     void ChangeFont(orin::GameObject* root);
@@ -83,6 +93,8 @@ private:
     // The font the UI is authored with until the first swap.
     std::string _currentFontName{NotoSansKR};
     std::function<Languages()> m_languageSource;
+    std::vector<orin::Ref<orin::Component>> m_swapParts;
+    bool m_swapped = false;
 };
 
 }  // namespace vela

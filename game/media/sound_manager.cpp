@@ -1,5 +1,7 @@
 #include "game/media/sound_manager.h"
 
+#include <cstdint>
+
 #include "engine/audio/sound_library.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
@@ -16,6 +18,8 @@ using orin::audio::SoundLibrary;
 struct SoundManagerState {
     StoredVolumes volumes;
     orin::Ref<AudioControllerLauncher> launcher;
+    // The frame of the last click sound (0: none yet).
+    std::uint64_t clickFrame = 0;
 };
 
 SoundManagerState* State() {
@@ -39,7 +43,16 @@ void SoundManager::Init(std::function<void()> callback) {
     });
 }
 
-void SoundManager::Click() { EFM_Play(Define::UI_CLICK_EFM); }
+void SoundManager::Click() {
+    // A press is heard once: the button's own click and the click of the
+    // screen that answers it come in the same frame.
+    if (SoundManagerState* state = State()) {
+        const std::uint64_t frame = orin::World::Current()->time().frameCount;
+        if (frame != 0 && state->clickFrame == frame) return;
+        state->clickFrame = frame;
+    }
+    EFM_Play(Define::UI_CLICK_EFM);
+}
 
 void SoundManager::EFM_Play(std::string_view name) {
     SoundLibrary* library = SoundLibrary::Find();

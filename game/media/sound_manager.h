@@ -28,7 +28,8 @@ public:
     // once the controller is loaded (or failed to load: the game goes on
     // silent).
     static void Init(std::function<void()> callback);
-    // The click sound of buttons and screens.
+    // The click sound of buttons and screens, at most once a frame: a press
+    // that the button and the screen behind it both answer clicks once.
     static void Click();
     // Plays a known audio id as a sound effect; an unknown one does nothing.
     static void EFM_Play(std::string_view name);

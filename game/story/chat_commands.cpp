@@ -202,7 +202,7 @@ orin::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent& context, i
             // holds the next node until the interlude returns.
             DataManager::SetBackgroundMusicHistory("");
             if (IStoryOutcomes* outcomes = Outcomes("Dream2")) outcomes->ShowDream2(n, kDream2ScreenType);
-            context.OnComponentDisappears();
+            context.HoldForInterlude();
             break;
         }
         case Parameter::PushAlram:

@@ -171,6 +171,7 @@ void ChatUIComponent::Initialize() {
     }
     _continuousChatDataProcessRequired = false;
     m_isRunningOn = true;
+    _isHeldByInterlude = false;
     if (auto* p = focusedChatPopoverUIComponent.Get()) p->Initialize(this);
     if (auto* p = animationPopoverUIComponent.Get()) p->Initialize(this);
     if (auto* p = imagePopoverUIComponent.Get()) p->Initialize(this);
@@ -179,6 +180,7 @@ void ChatUIComponent::Initialize() {
 }
 
 void ChatUIComponent::OnComponentAppears() {
+    _isHeldByInterlude = false;
     if (IsScrolled()) return;
     m_isRunningOn = true;
     if (_continuousChatDataProcessRequired) {
@@ -188,6 +190,11 @@ void ChatUIComponent::OnComponentAppears() {
 }
 
 void ChatUIComponent::OnComponentDisappears() { m_isRunningOn = false; }
+
+void ChatUIComponent::HoldForInterlude() {
+    _isHeldByInterlude = true;
+    OnComponentDisappears();
+}
 
 // --- The walk ----------------------------------------------------------------------
 
@@ -297,6 +304,13 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             if (!skipDelay) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
+            }
+            // A monologue resumes a paused walk, but not one the dream
+            // interlude holds: it would run on unseen under the interlude.
+            // It waits for the interlude's return and is shown then.
+            if (_isHeldByInterlude) {
+                orin::WaitUntil released([this] { return !_isHeldByInterlude; });
+                co_await released;
             }
             if (!m_isRunningOn) SetOnRunning();
             SetPopoverUIComponent(ePopoverUI::monologPopoverUIComponent, id, true, true);
@@ -537,6 +551,7 @@ void ChatUIComponent::Play_Pause_Toggle(bool setPlay) {
 }
 
 void ChatUIComponent::SetOnRunning() {
+    if (_isHeldByInterlude) return;
     m_isRunningOn = true;
     if (_continuousChatDataProcessRequired) {
         _continuousChatDataProcessRequired = false;

@@ -138,7 +138,15 @@ public:
     void OnPointerClick(orin::ui::PointerEventData& eventData) override;
     void Play_Pause_Toggle(bool setPlay);
     bool IsRunningOn() const { return m_isRunningOn; }
+    // Resumes the walk (and the advance it refused while paused); nothing
+    // while a dream interlude holds it.
     void SetOnRunning();
+    // The dream interlude's pause: like OnComponentDisappears, and nothing
+    // but the interlude's return (OnComponentAppears) or a new chat start
+    // lets the walk go on. A monologue shown behind the interlude waits for
+    // its return instead of resuming the walk under it.
+    void HoldForInterlude();
+    bool IsHeldByInterlude() const { return _isHeldByInterlude; }
 
     // --- View.
     void SetPopoverUIComponent(ePopoverUI kind, int nodeId, bool snapToBottom, bool scrollLock);
@@ -229,6 +237,7 @@ private:
     bool _click_skip = false;
     bool _isSnaptoTopPoc = false;
     bool _isFadding = false;
+    bool _isHeldByInterlude = false;
 
     // Indexed by the command value, 0 to 18 (Param shares Insert's behaviour).
     std::array<std::unique_ptr<ICommand>, COMMAND_COUNT> CommandDic;

@@ -194,7 +194,7 @@ void GameUIComponent::Initialize() {
     if (orin::ui::Text* title = titleBarText.Get()) title->SetText("");
     m_currentSelectedTabUI = TabUIType::Chat;
     for (int t = 0; t <= static_cast<int>(TabUIType::Timeline); ++t) {
-        if (orin::ui::Button* b = GetTabButton(static_cast<TabUIType>(t))) b->SetInteractable(t != static_cast<int>(TabUIType::Chat));
+        if (UIExtension::Button* b = GetTabButton(static_cast<TabUIType>(t))) b->SetInteractable(t != static_cast<int>(TabUIType::Chat));
     }
     m_interactable = true;
     m_focused = true;
@@ -247,7 +247,7 @@ TabUIComponent* GameUIComponent::GetTab(TabUIType type) const {
     return nullptr;
 }
 
-orin::ui::Button* GameUIComponent::GetTabButton(TabUIType type) const {
+UIExtension::Button* GameUIComponent::GetTabButton(TabUIType type) const {
     switch (type) {
         case TabUIType::Achievement: return tabNavigationAchievementButton.Get();
         case TabUIType::History: return tabNavigationHistoryButton.Get();
@@ -280,8 +280,8 @@ void GameUIComponent::SwitchTabView(TabUIType target) {
     if (target == m_currentSelectedTabUI || to < 0 || to > static_cast<int>(TabUIType::Timeline)) return;
     const float direction = static_cast<int>(m_currentSelectedTabUI) < to ? -1.0f : 1.0f;
 
-    if (orin::ui::Button* b = GetTabButton(m_currentSelectedTabUI)) b->SetInteractable(true);
-    if (orin::ui::Button* b = GetTabButton(target)) b->SetInteractable(false);
+    if (UIExtension::Button* b = GetTabButton(m_currentSelectedTabUI)) b->SetInteractable(true);
+    if (UIExtension::Button* b = GetTabButton(target)) b->SetInteractable(false);
     SetTitle(target);
 
     _tabUISwitchingSequence->Kill(true);
@@ -349,13 +349,13 @@ void GameUIComponent::OnPauseBtnClick() {
 }
 
 void GameUIComponent::SetPlayPauseBtn(bool showPlay) {
-    if (orin::ui::Button* play = m_PlayBtn.Get()) play->gameObject()->SetActive(showPlay);
-    if (orin::ui::Button* pause = m_PauseBtn.Get()) pause->gameObject()->SetActive(!showPlay);
+    if (UIExtension::Button* play = m_PlayBtn.Get()) play->gameObject()->SetActive(showPlay);
+    if (UIExtension::Button* pause = m_PauseBtn.Get()) pause->gameObject()->SetActive(!showPlay);
 }
 
 void GameUIComponent::SetPlayPauseBtnEnable(bool flag) {
-    if (orin::ui::Button* play = m_PlayBtn.Get()) play->SetInteractable(flag);
-    if (orin::ui::Button* pause = m_PauseBtn.Get()) pause->SetInteractable(flag);
+    if (UIExtension::Button* play = m_PlayBtn.Get()) play->SetInteractable(flag);
+    if (UIExtension::Button* pause = m_PauseBtn.Get()) pause->SetInteractable(flag);
 }
 
 void GameUIComponent::LateUpdate() {

@@ -17,13 +17,13 @@
 #include "engine/resources/interface_ref.h"
 #include "engine/resources/template.h"
 #include "engine/tween/tween_handle.h"
-#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/core/sub_canvas_component.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/choice_screen.h"
 #include "game/story/story_host.h"
 #include "game/story/tab_ui_component.h"
+#include "game/ui/button.h"
 
 namespace orin {
 class FieldMap;
@@ -94,19 +94,20 @@ public:
     orin::InterfaceRef<IPanel> endCreditUIComponent;
     orin::InterfaceRef<IPanel> dream2UIComponent;
 
-    // --- Bars and buttons.
-    orin::Ref<orin::ui::Button> m_storeButton;
+    // --- Bars and buttons: the game's own buttons, so a change of their
+    // pressable state always takes their look with it.
+    orin::Ref<UIExtension::Button> m_storeButton;
     orin::Ref<orin::ui::Text> m_ticketCountText;
-    orin::Ref<orin::ui::Button> m_settingButton;
+    orin::Ref<UIExtension::Button> m_settingButton;
     orin::Ref<orin::GameObject> m_PlayPauseBtnRoot;
-    orin::Ref<orin::ui::Button> m_PlayBtn;
-    orin::Ref<orin::ui::Button> m_PauseBtn;
+    orin::Ref<UIExtension::Button> m_PlayBtn;
+    orin::Ref<UIExtension::Button> m_PauseBtn;
     orin::Ref<orin::ui::Text> titleBarText;
-    orin::Ref<orin::ui::Button> tabNavigationAchievementButton;
-    orin::Ref<orin::ui::Button> tabNavigationHistoryButton;
-    orin::Ref<orin::ui::Button> tabNavigationChatButton;
-    orin::Ref<orin::ui::Button> tabNavigationCharacterListButton;
-    orin::Ref<orin::ui::Button> tabNavigationTimelineButton;
+    orin::Ref<UIExtension::Button> tabNavigationAchievementButton;
+    orin::Ref<UIExtension::Button> tabNavigationHistoryButton;
+    orin::Ref<UIExtension::Button> tabNavigationChatButton;
+    orin::Ref<UIExtension::Button> tabNavigationCharacterListButton;
+    orin::Ref<UIExtension::Button> tabNavigationTimelineButton;
 
     // Where the tabs' and the panels' templates are built.
     orin::Ref<orin::GameObject> tabRoot;
@@ -145,7 +146,7 @@ public:
     bool focused() const { return m_focused; }
     TabUIType currentSelectedTabUI() const { return m_currentSelectedTabUI; }
     TabUIComponent* GetTab(TabUIType type) const;
-    orin::ui::Button* GetTabButton(TabUIType type) const;
+    UIExtension::Button* GetTabButton(TabUIType type) const;
     bool IsTabSwitching() const { return _tabUISwitchingSequence.IsActive(); }
 
     // --- The choice's needs.

@@ -145,15 +145,25 @@ void SelectCell::OpenShortageBox() {
         strings.Lang(TICKET_SHORTAGE_CLOSE).content,
         [self] {
             if (SelectCell* cell = self.Get()) cell->CloseShortageBox(false);
+        },
+        [self] {
+            if (SelectCell* cell = self.Get()) cell->OnShortageBoxClosed();
         });
 }
 
 void SelectCell::CloseShortageBox(bool openStore) {
-    if (PopupMessage* box = m_shortageBox.Get()) box->Dispose();
-    m_shortageBox.Reset();
-    SetButtonsInteractable(true);
+    if (PopupMessage* box = m_shortageBox.Get()) {
+        box->Dispose();  // its close callback frees the options
+    } else {
+        OnShortageBoxClosed();
+    }
     if (!openStore) return;
     if (IChoiceScreen* screen = FindChoiceScreen()) screen->ShowStoreWindow();
+}
+
+void SelectCell::OnShortageBoxClosed() {
+    m_shortageBox.Reset();
+    SetButtonsInteractable(true);
 }
 
 PopupMessage* SelectCell::shortageBox() const { return m_shortageBox.Get(); }

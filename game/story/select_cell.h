@@ -76,6 +76,9 @@ private:
     void SetButtonsInteractable(bool interactable) const;
     void OpenShortageBox();
     void CloseShortageBox(bool openStore);
+    // However the box goes (either button, the back key), the options are
+    // pressable again.
+    void OnShortageBoxClosed();
     void StopPulses();
 
     orin::Ref<PopupMessage> m_shortageBox;

@@ -9,6 +9,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/object_pool.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/active_scene.h"
 #include "game/localisation/font_manager.h"
 #include "game/localisation/string_table.h"
 #include "game/ui/ui_popup_main.h"
@@ -54,6 +55,9 @@ int PopupManager::Error(std::string_view text) {
 void PopupManager::Awake() {
     SharedState& state = State();
     if (!state.instance) state.instance = this;
+    if (const std::string& scene = ActiveScene::Name(); !scene.empty()) SCENE = scene;
+    // The services sit outside the trees a font swap walks; they join it.
+    FontManager::Get().JoinFontSwap(this);
     if (popUpItems.empty()) RegisterDefaultItems();
     orin::ui::ObjectPool& pool = orin::ui::ObjectPool::Get();
     for (const PopUpItem& item : popUpItems) {

@@ -66,7 +66,8 @@ public:
     // The registered templates (a scene setting). Left empty, the manager
     // registers the templates of the keys above from the resources.
     std::vector<PopUpItem> popUpItems;
-    // Handed to every popup's Create.
+    // Handed to every popup's Create: "Main" until the manager wakes, then
+    // the name of the scene it woke in.
     std::string SCENE = "Main";
 
     // The scene's manager, found on first use; made on an object of its own

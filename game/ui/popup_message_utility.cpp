@@ -32,6 +32,8 @@ PopupMessageUtility& PopupMessageUtility::Get() {
 }
 
 void PopupMessageUtility::Awake() {
+    // The services sit outside the trees a font swap walks; they join it.
+    FontManager::Get().JoinFontSwap(this);
     orin::Resources& resources = orin::Resources::Get();
     if (!noButtonMessage) noButtonMessage = resources.Load<orin::Template>(NO_BUTTON_MESSAGE_PATH);
     if (!oneButtonMessage) oneButtonMessage = resources.Load<orin::Template>(ONE_BUTTON_MESSAGE_PATH);

@@ -28,15 +28,15 @@ struct LanguageRow {
     std::vector<std::string> expected;  // lines at 400 units, size 40
 };
 
-// One sample line per language, wrapped at 400 units. Korean may break
-// between syllables; Thai breaks between words (it has no spaces); Japanese
+// One sample line per language, wrapped at 400 units. Korean breaks at
+// spaces, never between the syllables of a word; Thai breaks between words (it has no spaces); Japanese
 // and Chinese between characters, but never before small kana, the long
 // vowel mark or closing punctuation; "¿" and the French " ?" stay with
 // their words.
 const std::vector<LanguageRow>& LanguageRows() {
     static const std::vector<LanguageRow> rows = {
         {"KOR", "NotoSansKR-Medium", "오늘은 날씨가 정말 좋아서 친구들과 함께 공원에 산책을 나갔습니다.",
-         {"오늘은 날씨가 정말 좋아", "서 친구들과 함께 공원에", "산책을 나갔습니다."}},
+         {"오늘은 날씨가 정말", "좋아서 친구들과 함께", "공원에 산책을", "나갔습니다."}},
         {"ENG", "NotoSansKR-Medium", "The quick brown fox jumps over the lazy dog near the riverbank.",
          {"The quick brown fox", "jumps over the lazy", "dog near the", "riverbank."}},
         {"JPN", "Boku2-Bold", "今日はちょっと散歩に行きましょう。コーヒーを飲みたいです。",
@@ -118,6 +118,40 @@ TEST_F(TextLayouterTest, JapaneseSmallKanaAndTheLongVowelMarkNeverStartALine) {
         auto layout = Layout("あいうえおさしすせそかき", s);
         EXPECT_EQ(Lines(*layout), (std::vector<std::string>{"あいうえおさしすせそか", "き"}));
     }
+}
+
+TEST_F(TextLayouterTest, KoreanBreaksAtSpacesUnlessAWordIsLongerThanTheLine) {
+    auto& layouter = engine().layouter();
+    for (const char* locale : {"", "ko"}) {
+        TextSettings probe = Settings("NotoSansKR-Medium", 0.0f);
+        probe.locale = locale;
+        // Room for "그런데" and two syllables more: the word after it moves
+        // down whole instead of leaving "아" behind.
+        TextSettings s = probe;
+        s.extents.x = layouter.PreferredWidth("그런데 아무", probe) + 1.0f;
+        EXPECT_EQ(Lines(*Layout("그런데 아무것도 몰랐어.", s)),
+                  (std::vector<std::string>{"그런데", "아무것도", "몰랐어."}))
+            << "locale '" << locale << "'";
+        // Punctuation and brackets stay with their word; the break comes at
+        // the space.
+        s.extents.x = layouter.PreferredWidth("\"정말?\" 그래", probe) + 1.0f;
+        EXPECT_EQ(Lines(*Layout("\"정말?\" 그래(진짜)", s)), (std::vector<std::string>{"\"정말?\"", "그래(진짜)"}))
+            << "locale '" << locale << "'";
+        // A word longer than the line is still broken, between syllables.
+        s.extents.x = layouter.PreferredWidth("가나다", probe) + 1.0f;
+        auto layout = Layout("가나다라마바사아자차", s);
+        ASSERT_GE(layout->lines.size(), 3u);
+        std::string joined;
+        for (std::size_t i = 0; i < layout->lines.size(); ++i) {
+            EXPECT_LE(layout->lines[i].width, s.extents.x);
+            joined += layout->LineText(i);
+        }
+        EXPECT_EQ(joined, "가나다라마바사아자차");
+    }
+    // Latin words in a Korean line keep their own breaks.
+    TextSettings s = Settings("NotoSansKR-Medium", 0.0f);
+    s.extents.x = layouter.PreferredWidth("오늘 hello", s) + 1.0f;
+    EXPECT_EQ(Lines(*Layout("오늘 hello world", s)), (std::vector<std::string>{"오늘 hello", "world"}));
 }
 
 TEST_F(TextLayouterTest, ThaiMarksAndVietnameseDiacriticsStack) {

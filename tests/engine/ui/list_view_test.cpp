@@ -315,6 +315,29 @@ TEST_F(ListViewTest, DraggingScrollsTheRowsAndNoticesComeOncePerFrame) {
     EXPECT_NEAR(positions.back(), 400, 1e-3f);
 }
 
+TEST_F(ListViewTest, LockingThePlayersScrollingLeavesTheListsOwnMoves) {
+    // A screen switches the player's vertical scrolling off while an overlay
+    // holds the view, and lays the rows out again under it.
+    rows.sizes.assign(30, 100);
+    list->ReloadData(0);
+    list->scrollRect()->SetVertical(false);
+    list->scrollRect()->SetInertia(false);
+    Step();
+    Drag({500, 300}, {500, 800}, 5);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), 0) << "the player cannot drag";
+
+    rows.sizes.assign(40, 100);
+    list->ReloadData(1);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), list->ScrollSize()) << "a reload to the bottom gets there";
+    EXPECT_EQ(list->LastVisibleRowIndex(), 39);
+    list->SetScrollPosition(500);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), 500);
+    list->JumpToDataIndex(20);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), list->GetRowOffset(20));
+    Step(30);
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), list->GetRowOffset(20)) << "and stays where the list put it";
+}
+
 TEST_F(ListViewTest, ARowTemplateWithoutACellViewIsReported) {
     std::string error;
     const TemplateRef plain = Template::Parse(R"({"name": "Plain"})", "plain.json", "Plain", Resources::Of(world), error);

@@ -50,7 +50,26 @@ TEST_F(ScrollRectTest, NormalizedPositionIsOneAtTheTopAndZeroAtTheBottom) {
         EXPECT_NEAR(scroll->verticalNormalizedPosition(), c.normalized, 1e-5f);
     }
     scroll->SetHorizontalNormalizedPosition(0.3f);
-    EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0) << "a switched-off axis does not move";
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0) << "content as wide as the view has nowhere to go";
+}
+
+TEST_F(ScrollRectTest, AnAxisLockedForThePlayerStillTakesTheProgramsMoves) {
+    scroll->SetVertical(false);
+    Drag({300, 400}, {300, 100}, 5);
+    Step(30);
+    EXPECT_FLOAT_EQ(y(), 0) << "the player cannot drag";
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    EXPECT_NEAR(y(), 1400, 1e-3f);
+    scroll->SetContentPosition({0, 300});
+    EXPECT_FLOAT_EQ(y(), 300);
+    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+    scroll->SetContentPosition({0, 5000});
+    EXPECT_FLOAT_EQ(y(), 1400) << "clamped on the locked axis too";
+    notices.clear();
+    Step(30);
+    EXPECT_FLOAT_EQ(y(), 1400) << "and left where it was put";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NEAR(notices[0], 0.0f, 1e-5f);
 }
 
 TEST_F(ScrollRectTest, ClampedMovementNeverLeavesTheContent) {

@@ -2,10 +2,12 @@
 // the title into the first chapter, on the fixture content.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "boot_fixture.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/text.h"
 #include "game/content/table.h"
 #include "game/boot/core.h"
@@ -19,6 +21,7 @@
 #include "game/media/sound_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/services/notification_utility.h"
+#include "game/ui/popup_manager.h"
 #include "game/boot/app_configuration.h"
 
 namespace vela::boot_test {
@@ -201,25 +204,89 @@ TEST_F(BootTest, TitleToGame) {
     EXPECT_EQ(App()->GetSprite("Thumbnail/nothing_called_so"), nullptr);
 }
 
-TEST_F(BootTest, CrossPromotionCheckHidesTheChatOnlyWhenNotClosedToday) {
-    BootOptions options;
-    options.noticeClosedToday = false;
-    LoadScene(options);
-    int today = 12;
-    OpitonSettingWithPlaying::Get().SetTodaySource([&today] { return today; });
-    ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
-    TapTitle();
-    ASSERT_TRUE(StepUntil([this] { return InGame(); }, 10.0)) << Errors();
-    // The very first check marks the notice closed for today.
-    EXPECT_TRUE(Chat()->IsRunningOn());
+class CrossPromotion : public BootTest {
+protected:
+    // Boots into the game on day 12 (the very first check marks the notice
+    // closed for today), then loads the next chapter on day 13; with
+    // `withNotice` a notice template is there to open.
+    void EnterTheNextDay(bool withNotice) {
+        BootOptions options;
+        options.noticeClosedToday = false;
+        LoadScene(options);
+        OpitonSettingWithPlaying::Get().SetTodaySource([this] { return today; });
+        ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
+        TapTitle();
+        ASSERT_TRUE(StepUntil([this] { return InGame(); }, 10.0)) << Errors();
+        EXPECT_TRUE(Chat()->IsRunningOn());
+        EXPECT_FALSE(PopupManager::Ins().IsShowAnyPopup()) << "no notice on the first day";
+        if (withNotice) RegisterNotice();
+        today = 13;
+        App()->ResetChatDataPoc(20000100);
+        ASSERT_TRUE(StepUntil([this] { return CountOf(App()->bootSteps(), "ChapterLoaded") == 2 && InGame(); }, 10.0))
+            << Errors();
+        Frames(2);
+    }
+    // The base popup panel stands in for the notice's own template.
+    static void RegisterNotice() {
+        std::string error;
+        orin::TemplateRef panel = orin::Resources::Get().LoadTemplate(PopupManager::BASE_PANEL_PATH, error);
+        ASSERT_NE(panel, nullptr) << error;
+        PopupManager::Ins().popUpItems.push_back({std::string(PopupManager::GAME_AD_NOTICE_PATH), panel});
+    }
+    bool PlayShown() const { return Game()->m_PlayBtn->gameObject()->activeInHierarchy(); }
+    bool PauseShown() const { return Game()->m_PauseBtn->gameObject()->activeInHierarchy(); }
 
-    // The next day the fade-in of the next chapter load hides the chat for the notice.
-    today = 13;
-    App()->ResetChatDataPoc(20000100);
-    ASSERT_TRUE(StepUntil([this] { return CountOf(App()->bootSteps(), "ChapterLoaded") == 2 && InGame(); }, 10.0))
-        << Errors();
-    Frames(2);
-    EXPECT_FALSE(Chat()->IsRunningOn());
+    // The notice is over the paused chat; closing it leaves the chat paused
+    // with the play button showing until `resume` is done.
+    void CloseTheNoticeThen(const std::function<void()>& resume) {
+        PopupManager& popups = PopupManager::Ins();
+        ASSERT_TRUE(popups.IsShowAnyPopup()) << Errors();
+        EXPECT_FALSE(Chat()->IsRunningOn()) << "the chat is hidden under the notice";
+        // The node being shown still finishes; the next one waits.
+        Seconds(2.0);
+        const auto logged = Chat()->m_SaveChatDataList.size();
+        Seconds(2.0);
+        EXPECT_EQ(Chat()->m_SaveChatDataList.size(), logged) << "the story waits under the notice";
+
+        popups.ClosePopup(popups.LastPopupId());
+        Frames(2);
+        EXPECT_FALSE(popups.IsShowAnyPopup());
+        EXPECT_FALSE(Chat()->IsRunningOn()) << "closing the notice does not resume";
+        EXPECT_TRUE(PlayShown());
+        EXPECT_FALSE(PauseShown());
+        Seconds(1.0);
+        EXPECT_EQ(Chat()->m_SaveChatDataList.size(), logged);
+
+        resume();
+        Frames(2);
+        EXPECT_TRUE(Chat()->IsRunningOn());
+        EXPECT_TRUE(PauseShown());
+        EXPECT_TRUE(StepUntil([&] { return Chat()->m_SaveChatDataList.size() > logged; }, 10.0))
+            << "the story goes on";
+    }
+
+    int today = 12;
+};
+
+TEST_F(CrossPromotion, ANoticeThatCannotOpenLeavesTheChatRunning) {
+    // The sample resources have no notice template yet.
+    EnterTheNextDay(false);
+    EXPECT_FALSE(PopupManager::Ins().IsShowAnyPopup());
+    EXPECT_TRUE(Chat()->IsRunningOn()) << "nothing is over the chat";
+    EXPECT_TRUE(PauseShown());
+    EXPECT_FALSE(PlayShown());
+    const auto logged = Chat()->m_SaveChatDataList.size();
+    EXPECT_TRUE(StepUntil([&] { return Chat()->m_SaveChatDataList.size() > logged; }, 10.0)) << "the story goes on";
+}
+
+TEST_F(CrossPromotion, AfterTheNoticeATapOnTheChatResumes) {
+    EnterTheNextDay(true);
+    CloseTheNoticeThen([this] { Tap({540.0f, 960.0f}); });
+}
+
+TEST_F(CrossPromotion, AfterTheNoticeThePlayButtonResumes) {
+    EnterTheNextDay(true);
+    CloseTheNoticeThen([this] { Game()->m_PlayBtn->Press(); });
 }
 
 }  // namespace

@@ -2,15 +2,23 @@
 // pause buttons, windows taking the focus, the back key and saving when the
 // application is left.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "boot_fixture.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/text/font.h"
 #include "engine/ui/text.h"
+#include "game/core/active_scene.h"
 #include "game/core/define.h"
+#include "game/media/sound_manager.h"
 #include "game/progress/progress_storage.h"
 #include "game/story/tab_ui_component.h"
+#include "game/localisation/font_manager.h"
+#include "game/ui/ui_popup_main.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/popup_message_utility.h"
@@ -107,6 +115,50 @@ TEST_F(BootTest, TabBarButtonsSwitchByTapAndTheCurrentTabsButtonDoesNothing) {
     EXPECT_FALSE(game->IsTabSwitching());
 }
 
+TEST_F(BootTest, EveryBarPressClicksOnce) {
+    ASSERT_TRUE(BootToGame(SampleGame())) << Errors();
+    GameUIComponent* game = Game();
+    auto clicks = [this] {
+        int n = 0;
+        for (const auto& e : audio->events()) {
+            if (e.kind == orin::audio::NullAudioBackend::EventKind::Play &&
+                e.file.find(Define::UI_CLICK_EFM) != std::string::npos) {
+                ++n;
+            }
+        }
+        audio->ClearEvents();
+        return n;
+    };
+    clicks();
+    struct Case {
+        const char* what;
+        orin::Vec2 at;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"the history tab", {1080.0f * 1.5f / 5.0f, 100.0f},
+         [game] { return game->currentSelectedTabUI() == TabUIType::History; }},
+        {"the chat tab", {1080.0f * 2.5f / 5.0f, 100.0f},
+         [game] { return game->currentSelectedTabUI() == TabUIType::Chat; }},
+        {"the settings gear", {96.0f, 1920.0f - 88.0f}, [game] { return game->settingUIComponent->IsShown(); }},
+        {"the settings' close button", {540.0f + 480.0f - 30.0f - 48.0f, 960.0f + 700.0f - 30.0f - 48.0f},
+         [game] { return !game->settingUIComponent->IsShown(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tap(c.at);
+        EXPECT_TRUE(c.done());
+        Frames(2);
+        EXPECT_EQ(clicks(), 1);
+        Seconds(0.5);
+    }
+    // Two presses in two frames are two clicks.
+    SoundManager::Click();
+    Frames(1);
+    SoundManager::Click();
+    EXPECT_EQ(clicks(), 2);
+}
+
 TEST_F(BootTest, TabSwitchesAreIgnoredWhileNotInteractable) {
     ASSERT_TRUE(BootToGame()) << Errors();
     GameUIComponent* game = Game();
@@ -168,6 +220,42 @@ TEST_F(BootTest, PlayAndPauseButtons) {
     EXPECT_FALSE(game->m_PauseBtn->interactable());
 }
 
+TEST_F(BootTest, TheScreensButtonsTakeTheirLookWithEveryStateSet) {
+    ASSERT_TRUE(BootToGame()) << Errors();
+    GameUIComponent* game = Game();
+    EXPECT_EQ(ActiveScene::Name(), "Main");
+    EXPECT_EQ(PopupManager::Ins().SCENE, "Main") << "the popups are told the scene they open in";
+    // A look left over from a press: setting the state the button already
+    // has brings its look back, also through the game screen.
+    struct Case {
+        const char* what;
+        UIExtension::Button* button;
+        std::function<void()> set;
+        bool interactable;
+    };
+    const Case cases[] = {
+        {"play and pause enabled", game->m_PauseBtn.Get(), [game] { game->SetPlayPauseBtnEnable(true); }, true},
+        {"play and pause disabled", game->m_PauseBtn.Get(), [game] { game->SetPlayPauseBtnEnable(false); }, false},
+        {"the tab bar at the chat", game->GetTabButton(TabUIType::History),
+         [game] { game->GetTabButton(TabUIType::History)->SetInteractable(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.button, nullptr);
+        ASSERT_TRUE(c.button->HasTransition(UIExtension::ColorFade));
+        c.set();
+        Seconds(0.3);
+        c.button->targetGraphic()->SetColor(c.button->colorOnPressed);
+        c.set();
+        Seconds(0.3);
+        EXPECT_EQ(c.button->interactable(), c.interactable);
+        const orin::Color want = c.interactable ? c.button->colorOnNormal : c.button->colorOnDisabled;
+        const orin::Color got = c.button->targetGraphic()->color();
+        EXPECT_NEAR(got.r, want.r, 1e-3f);
+        EXPECT_NEAR(got.a, want.a, 1e-3f);
+    }
+}
+
 TEST_F(BootTest, SettingsWindowPausesTheStoryUntilItCloses) {
     ASSERT_TRUE(BootToGame(SampleGame())) << Errors();
     GameUIComponent* game = Game();
@@ -189,6 +277,53 @@ TEST_F(BootTest, SettingsWindowPausesTheStoryUntilItCloses) {
     game->SetInteractable(false);
     game->ShowSettingUI();
     EXPECT_FALSE(game->settingUIComponent->IsShown());
+}
+
+TEST_F(BootTest, PopupsTakeTheFontOfTheLanguage) {
+    // Japanese swaps the authored Korean face for its own at the boot.
+    ASSERT_TRUE(BootToGame(SampleGame())) << Errors();
+    ASSERT_EQ(FontManager::Get().CurrentFontName(), FontManager::Boku2);
+    auto expectJapanese = [](orin::GameObject* root, const char* what) {
+        ASSERT_NE(root, nullptr) << what;
+        const auto texts = root->GetComponentsInChildren<orin::ui::Text>(true);
+        ASSERT_FALSE(texts.empty()) << what;
+        for (const orin::ui::Text* text : texts) {
+            EXPECT_EQ(text->font().name(), FontManager::Boku2) << what << ": " << text->gameObject()->name();
+        }
+    };
+    // Message boxes, twice: a new one and one back from its pool.
+    for (int round = 0; round < 2; ++round) {
+        PopupMessage* box = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+        ASSERT_NE(box, nullptr);
+        box->SetupElement("テスト", "はい", [] {}, "いいえ", [] {});
+        expectJapanese(box->gameObject(), "message box");
+        box->Dispose();
+    }
+    // The generic popups, also from their pools.
+    PopupManager& popups = PopupManager::Ins();
+    for (int round = 0; round < 2; ++round) {
+        const int id = popups.Confirm_Close("タイトル", "本文");
+        UI_PopupMain* popup = popups.GetPopup(id);
+        ASSERT_NE(popup, nullptr);
+        expectJapanese(popup->gameObject(), "popup");
+        popups.ClosePopup(id);
+    }
+
+    // A later change of language (the settings' language, on the way back to
+    // the title) reaches the pooled boxes and popups as well.
+    FontManager& fonts = FontManager::Get();
+    fonts.SetLanguageSource([] { return Languages::THA; });
+    fonts.ChangeAllFonts();
+    ASSERT_EQ(fonts.CurrentFontName(), FontManager::NotoSansThai);
+    PopupMessage* box = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+    ASSERT_NE(box, nullptr);
+    const int id = popups.Confirm_Close("หัวข้อ", "ข้อความ");
+    ASSERT_NE(popups.GetPopup(id), nullptr);
+    for (orin::GameObject* root : {box->gameObject(), popups.GetPopup(id)->gameObject()}) {
+        for (const orin::ui::Text* text : root->GetComponentsInChildren<orin::ui::Text>(true)) {
+            EXPECT_EQ(text->font().name(), FontManager::NotoSansThai) << text->gameObject()->name();
+        }
+    }
 }
 
 class BackKeyTest : public BootTest {};
@@ -276,11 +411,31 @@ TEST_F(BackKeyTest, WithoutFocusClosesCreditsThenTheWindows) {
     EXPECT_TRUE(Chat()->IsRunningOn());
 }
 
-TEST_F(BackKeyTest, DoesNothingWhileTheTitleIsShown) {
-    ASSERT_TRUE(BootToTitle()) << Errors();
+TEST_F(BackKeyTest, OnTheTitleAsksWhetherToQuit) {
+    ASSERT_TRUE(BootToTitle(SampleGame())) << Errors();
     PressBack();
-    EXPECT_EQ(PopupMessageUtility::Get().currentPopup(), nullptr);
+    PopupMessage* box = PopupMessageUtility::Get().currentPopup();
+    ASSERT_NE(box, nullptr) << "the key reaches the game screen behind the title";
+    EXPECT_TRUE(box->gameObject()->activeInHierarchy());
+    EXPECT_EQ(box->mainText->text(), "ゲームを終了しますか？");
+    // No: the box closes, the title stays tappable.
+    box->buttons[1]->onClick.Invoke();
+    Frames(1);
+    EXPECT_FALSE(box->gameObject()->activeInHierarchy());
     EXPECT_TRUE(Title()->interactable());
+    EXPECT_FALSE(Game()->gameObject()->activeInHierarchy());
+    // The key closes the box as well; a third press asks again.
+    PressBack();
+    PressBack();
+    EXPECT_FALSE(PopupMessageUtility::Get().Close()) << "the second press closed it";
+    PressBack();
+    box = PopupMessageUtility::Get().currentPopup();
+    ASSERT_NE(box, nullptr);
+    box->buttons[0]->onClick.Invoke();
+    Frames(1);
+    bool quit = false;
+    for (const orin::AppEvent& e : world.input().AppEvents()) quit = quit || e.kind == orin::AppEvent::Kind::Quit;
+    EXPECT_TRUE(quit) << "yes quits from the title too";
 }
 
 class Leaving : public BootTest {

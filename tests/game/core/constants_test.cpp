@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/content/table.h"
+#include "engine/resources/resources.h"
 #include "game/core/define.h"
+#include "game/core/game_config.h"
 #include "game/core/game_setting.h"
 #include "game/core/setting.h"
 #include "game/core/version_info.h"
@@ -129,6 +135,78 @@ TEST_F(Constants, GameSettingAssetReadsItsSwitches) {
     errors.clear();
     EXPECT_FALSE(settings.LoadFromJson("[1,", "GameSetting.json"));
     EXPECT_EQ(errors, (std::vector<std::string>{"GameSetting.json: the game settings are not a JSON object"}));
+}
+
+class GameSettingAsset : public Constants {
+protected:
+    GameSettingAsset() {
+        dir = std::filesystem::temp_directory_path() /
+              ("vela_game_setting_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "dev" / "GameSettingData");
+    }
+    ~GameSettingAsset() override { std::filesystem::remove_all(dir); }
+    void Write(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(GameSettingAsset, TheShippedAssetIsLoadedOnFirstUseWithEverySwitchOff) {
+    orin::Resources::Of(world).SetRoot(std::string(VELA_SOURCE_DIR) + "/assets/resources");
+    const GameSetting& settings = GameSetting::Instance();
+    EXPECT_TRUE(settings.loaded()) << "the game ships the asset and reads it";
+    EXPECT_FALSE(settings.SKIP_MODE);
+    EXPECT_FALSE(settings.ROUTE_ALL_UNLOCK);
+    EXPECT_FALSE(settings.Cheat_DebugLog_Mode);
+    EXPECT_EQ(Define::MAX_GAME_SPEED(), 10.0f);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(GameSettingAsset, ADevelopersResourcesOrSettingsFileTurnTheDebugLogOn) {
+    Write(dir / "dev" / "GameSettingData" / "GameSetting.json", R"({"Cheat_DebugLog_Mode": true})");
+    Write(dir / "switches.json", R"({"Cheat_DebugLog_Mode": true, "SKIP_MODE": false})");
+    Write(dir / "bad" / "GameSettingData" / "GameSetting.json", R"({"Cheat_DebugLog_Mode": "yes"})");
+    std::filesystem::create_directories(dir / "bare");
+    struct Case {
+        const char* what;
+        std::string resources;
+        std::string config;  // the settings file's text, "" for none
+        bool loaded;
+        bool debugLog;
+        bool reported;
+    };
+    const std::string shipped = std::string(VELA_SOURCE_DIR) + "/assets/resources";
+    const Case cases[] = {
+        {"a developer's resource folder", (dir / "dev").string(), "", true, true, false},
+        {"the settings file names a file", shipped, R"({"gameSettingFile": "switches.json"})", true, true, false},
+        {"the named file wins over the resources", (dir / "bare").string(), R"({"gameSettingFile": "switches.json"})",
+         true, true, false},
+        {"a named file that is not there", shipped, R"({"gameSettingFile": "missing.json"})", false, false, true},
+        {"a resource folder without the asset", (dir / "bare").string(), "", false, false, false},
+        {"a bad asset", (dir / "bad").string(), "", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orin::World w;
+        std::vector<std::string> reports;
+        w.MakeCurrent();
+        w.SetErrorSink([&reports](std::string_view m) { reports.emplace_back(m); });
+        orin::Resources::Of(w).SetRoot(c.resources);
+        if (!c.config.empty()) GameConfig::Get() = GameConfig::Parse(c.config, dir);
+        const GameSetting& settings = GameSetting::Instance();
+        EXPECT_EQ(settings.loaded(), c.loaded);
+        EXPECT_EQ(settings.Cheat_DebugLog_Mode, c.debugLog);
+        EXPECT_FALSE(settings.SKIP_MODE);
+        EXPECT_FALSE(settings.ROUTE_ALL_UNLOCK);
+        EXPECT_EQ(!reports.empty(), c.reported) << (reports.empty() ? "" : reports.front());
+        // Loaded once: a change of the file later changes nothing.
+        GameSetting::Instance();
+        EXPECT_EQ(GameSetting::Instance().Cheat_DebugLog_Mode, c.debugLog);
+    }
+    world.MakeCurrent();
 }
 
 }  // namespace

@@ -435,6 +435,46 @@ TEST_F(ChatWalk, OutcomesPrepareTheProgressStoreBeforeTheirScreens) {
     }
 }
 
+TEST_F(ChatWalk, AMonologueAfterAnInterludeWaitsForItsReturn) {
+    // The interlude, then a monologue (which resumes a paused walk) and two
+    // lines: under the interlude the walk stays held, whatever the monologue
+    // does, and nothing is logged until the interlude returns.
+    LoadCsv(TableKind::ChatData,
+            "num,position,type,thumbnail,nameCode,selectIndexRandom,nextIndices,command1,param1,value1,command2,"
+            "param2,value2,command3,param3,value3,command4,param4,value4,delay\n"
+            "40008600,0,0,0,0,0,40008610,3,13,620,0,0,,0,0,,0,0,,0.2\n"
+            "40008610,1,2,12,403,0,40008620,0,0,,0,0,,0,0,,0,0,,0.5\n"
+            "40008620,1,1,12,403,0,40008630,0,0,,0,0,,0,0,,0,0,,0.5\n"
+            "40008630,2,1,10,400,0,,0,0,,0,0,,0,0,,0,0,,0.5\n");
+    LoadCsv(TableKind::ChatLanguage,
+            "num,content,kor,eng,cnt,jpn,tha,esp,rus,ger,fre,tur,prt,idn,vnm,cns\n"
+            "40008610,,고백,The confession,,,,,,,,,,,,\n"
+            "40008620,,그랬구나,So it was,,,,,,,,,,,,\n"
+            "40008630,,응,Yes,,,,,,,,,,,,\n");
+    StartAt(40008600);
+    ASSERT_GE(StepUntil([&] { return !handOver->calls.empty(); }, 60 * 3), 0) << JoinedErrors();
+    EXPECT_EQ(handOver->calls[0].what, "Dream2");
+    EXPECT_TRUE(chat->IsHeldByInterlude());
+    const std::vector<int> before = LoggedIds();
+    // Far longer than the monologue's two waits and the lines after it.
+    Seconds(6.0);
+    EXPECT_EQ(LoggedIds(), before) << "nothing is logged under the interlude";
+    EXPECT_FALSE(chat->IsRunningOn());
+    EXPECT_FALSE(chat->monologPopoverUIComponent->IsShown()) << "the monologue waits to be seen";
+    chat->SetOnRunning();  // a stray play press under the interlude
+    Step();
+    EXPECT_FALSE(chat->IsRunningOn()) << "only the interlude's return lets the walk go";
+
+    // The interlude returns: the monologue shows, then the lines follow.
+    chat->OnComponentAppears();
+    ASSERT_GE(StepUntil([&] { return chat->monologPopoverUIComponent->IsShown(); }, 60), 0);
+    EXPECT_EQ(DataManager::Id(), 40008610);
+    EXPECT_EQ(LoggedIds(), before);
+    ASSERT_GE(StepUntil([&] { return LoggedNode(40008630); }, 60 * 5), 0) << JoinedErrors();
+    EXPECT_TRUE(LoggedNode(40008620));
+    EXPECT_FALSE(chat->IsHeldByInterlude());
+}
+
 // --- Fades ----------------------------------------------------------------------
 
 TEST_F(ChatWalk, FadeOutThenFadeInOnOneNodeCoverTheScreenForTheRawDelayEach) {
@@ -533,6 +573,64 @@ TEST_F(ChatWalk, OverlayNodesShowOverTheLogAndLogWhatTheyShould) {
     EXPECT_TRUE(LoggedNode(40008300));
     EXPECT_FALSE(chat->monologPopoverUIComponent->IsShown());
     EXPECT_FALSE(chat->animationPopoverUIComponent->IsShown()) << "the next node closed the overlay";
+}
+
+TEST_F(ChatWalk, RowsLaidOutWhileTheScrollIsLockedStillEndAtTheBottom) {
+    // The view is locked for the player under a forced picture and under a
+    // fade-out; the rows laid out then (the picture's own row when the next
+    // line closes it, lines logged under the cover) must still bring the view
+    // to the bottom, or the walk takes it for a scroll up and pauses.
+    std::string nodes =
+        "num,position,type,thumbnail,nameCode,selectIndexRandom,nextIndices,command1,param1,value1,command2,"
+        "param2,value2,command3,param3,value3,command4,param4,value4,delay\n";
+    std::string lines = "num,content,kor,eng,cnt,jpn,tha,esp,rus,ger,fre,tur,prt,idn,vnm,cns\n";
+    auto line = [&](int id, int position, int type, int next, const std::string& slots, const std::string& text) {
+        const bool speaker = type == 1;
+        nodes += std::to_string(id) + "," + std::to_string(position) + "," + std::to_string(type) + "," +
+                 (speaker ? "12,403" : "0,0") + ",0," + (next ? std::to_string(next) : "") + "," + slots + ",0.3\n";
+        lines += std::to_string(id) + ",," + text + "," + text + ",,,,,,,,,,,,\n";
+    };
+    const std::string none = "0,0,,0,0,,0,0,,0,0,";
+    // Enough lines to fill the view, then the locked stretch, then two lines.
+    struct Case {
+        const char* what;
+        int first;
+    };
+    const Case cases[] = {{"forced picture", 40008700}, {"fade-out", 40008800}};
+    for (const Case& c : cases) {
+        for (int k = 0; k < 12; ++k) {
+            line(c.first + k, 1, 1, c.first + k + 1, none, "A line long enough to take two rows of the bubble " + std::to_string(k));
+        }
+        const int locked = c.first + 12;
+        if (c.first == 40008700) {
+            nodes += std::to_string(locked) + ",0,9,0,0,0," + std::to_string(locked + 1) + "," + none + ",0.3\n";
+            lines += std::to_string(locked) + ",,end_dark,end_dark,,,,,,,,,,,,\n";
+            line(locked + 1, 1, 1, locked + 2, none, "After the picture");
+            line(locked + 2, 1, 1, locked + 3, none, "Still going");
+        } else {
+            line(locked, 0, 0, locked + 1, "14,20,0,0,0,,0,0,,0,0,", "");
+            line(locked + 1, 1, 1, locked + 2, none, "Under the cover");
+            line(locked + 2, 0, 0, locked + 3, "14,19,0,0,0,,0,0,,0,0,", "");
+        }
+        line(locked + 3, 1, 1, locked + 4, none, "Then one more");
+        line(locked + 4, 1, 1, 0, none, "And the last");
+    }
+    LoadCsv(TableKind::ChatData, nodes);
+    LoadCsv(TableKind::ChatLanguage, lines);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chat->Initialize();
+        StartAt(c.first);
+        const int last = c.first + 16;
+        ASSERT_GE(StepUntil([&] { return LoggedNode(last); }, 60 * 30), 0)
+            << "the walk stopped at " << DataManager::Id() << JoinedErrors();
+        Step(2);
+        EXPECT_TRUE(chat->IsRunningOn()) << "no pause for a scroll up that never was";
+        EXPECT_FALSE(chat->IsScrolled());
+        EXPECT_EQ(list().LastVisibleRowIndex(), chat->ChatDataLastIndex());
+        chat->StopAllCoroutines();
+    }
 }
 
 // --- Content errors -------------------------------------------------------------

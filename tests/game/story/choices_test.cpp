@@ -207,6 +207,18 @@ TEST_P(ChoicePressTest, PressingAnOption) {
         EXPECT_TRUE(AllInteractable(*cell, true));
         EXPECT_EQ(recorder->storeShown, 0);
 
+        // Again, closed by the back key (the message boxes' own close): the
+        // options come back all the same.
+        cell->buttons[static_cast<std::size_t>(c.option)]->Press();
+        box = cell->shortageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(AllInteractable(*cell, false));
+        EXPECT_TRUE(PopupMessageUtility::Get().Close());
+        EXPECT_FALSE(box->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(AllInteractable(*cell, true)) << "no option is left dead";
+        EXPECT_EQ(cell->shortageBox(), nullptr);
+        EXPECT_EQ(recorder->storeShown, 0);
+
         // Again, then the store button: the store opens through the game screen.
         cell->buttons[static_cast<std::size_t>(c.option)]->Press();
         box = cell->shortageBox();

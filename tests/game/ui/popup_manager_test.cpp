@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/object_pool.h"
 #include "engine/ui/text.h"
+#include "game/core/active_scene.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/ui_popup_main.h"
 #include "ui_kit_fixture.h"
@@ -322,6 +323,13 @@ TEST_F(PopupManagerTest, TheCrossPromotionNoticeNeedsItsTemplate) {
     EXPECT_EQ(notice->m_popupPanel->size(), orin::Vec2(800, 1312));
     EXPECT_TRUE(notice->m_closeButton->gameObject()->activeSelf());
     EXPECT_FALSE(notice->m_isCloseByBackgroundTouch);
+}
+
+TEST_F(PopupManagerTest, TheSceneHandedToPopupsIsTheOneTheManagerWokeIn) {
+    EXPECT_EQ(popups().SCENE, "Main") << "before any scene is named";
+    ActiveScene::SetName("Ending");
+    auto* other = world.CreateObject("Other managers")->AddComponent<PopupManager>();
+    EXPECT_EQ(other->SCENE, "Ending");
 }
 
 }  // namespace
