@@ -5,13 +5,16 @@
 //   Static    nothing moves: the floor of a frame.
 //   Scrolling the log moves 3 canvas units a frame (every quad moves; layouts
 //             and glyphs are reused).
-//   Fading    Static under a half-done dissolve cover.
+//   Fading    Static under a half-done dissolve cover (and under a
+//             three-layer cover: squares, dissolve and stripes).
+// The goal for the fading frames: at most 1.5 times a static one.
 // Counters: quads in the draw list and handed to the target.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,20 +158,31 @@ void BM_ChatFrame_Scrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFrame_Scrolling)->Unit(benchmark::kMillisecond);
 
-void BM_ChatFrame_Fading(benchmark::State& state) {
+void RunFading(benchmark::State& state, std::initializer_list<const char*> layers) {
     ChatScene scene;
     transition::TransitionKit& kit = transition::TransitionKit::Of(scene.world);
-    kit.SetLayerShader(0, "Dissolve");
-    kit.LayerParameters(0).gridSize = 32;
+    int index = 0;
+    for (const char* shader : layers) {
+        kit.SetLayerShader(index, shader);
+        kit.LayerParameters(index).gridSize = 32;
+        kit.LayerParameters(index).squares = 12;
+        kit.LayerParameters(index).numberOfStripes = 9;
+        ++index;
+    }
     kit.SetDuration(1.0f);
     kit.FadeOut({});
     for (int i = 0; i < 30; ++i) scene.world.Step(1.0 / 60);
-    // From half covered on, so slowly that it stays there for the whole run.
+    // From half covered on, so slowly that it stays there for the whole run
+    // (the cover is worked out again every frame all the same).
     kit.SetDuration(1e9f);
     kit.FadeOut({});
     for (auto _ : state) scene.Frame(false);
     Report(state, scene);
 }
+
+void BM_ChatFrame_Fading(benchmark::State& state) { RunFading(state, {"Dissolve"}); }
+void BM_ChatFrame_FadingThreeLayers(benchmark::State& state) { RunFading(state, {"Squares", "Dissolve", "Stripes"}); }
+BENCHMARK(BM_ChatFrame_FadingThreeLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatFrame_Fading)->Unit(benchmark::kMillisecond);
 
 // The cover alone: sampling a half-done dissolve into cells for a 540 x 960 target.

@@ -5,11 +5,14 @@
 // the canvas without smoothing so the shaders' edges stay hard. Rebuilt by
 // the renderer each frame the cover is visible; owns its pixels.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/canvas_viewport.h"
+#include "engine/transition/shader_parameters.h"
+#include "engine/transition/transition_shader.h"
 
 namespace orin::transition {
 class TransitionKit;
@@ -53,6 +56,20 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     std::vector<std::uint8_t> m_cells;
+
+    // The layers' keys of every cell centre, kept while the layers, their
+    // parameters, the screen and the grid stay the same (a whole fade): a
+    // frame then only compares each key with the progress.
+    struct Layer {
+        const transition::TransitionShader* shader = nullptr;
+        transition::ShaderParameters parameters;
+        std::vector<transition::PointKey> keys;
+    };
+    std::array<Layer, 3> m_layers;
+    Vec2 m_keyedScreen;
+    int m_keyedColumns = 0;
+    int m_keyedRows = 0;
+    std::vector<float> m_coverage;
 };
 
 }  // namespace orin::render

@@ -39,28 +39,33 @@ int RowsFor(int columns, Vec2 screenSize) {
     return std::max(1, static_cast<int>(rows));
 }
 
-float FadeCoverage(const ShaderParameters&, float, float, float t, Vec2) { return t; }
+PointKey NoKey(const ShaderParameters&, float, float, Vec2) { return {}; }
+float FadeCoverage(const ShaderParameters&, PointKey, float t) { return t; }
 
 // Cells of `gridSize` across the screen go one by one in noise order; `spread`
 // softens each cell's edge over that share of the fade.
-float DissolveCoverage(const ShaderParameters& p, float u, float v, float t, Vec2 screenSize) {
+PointKey DissolveKey(const ShaderParameters& p, float u, float v, Vec2 screenSize) {
     const int columns = p.gridSize > 0 ? p.gridSize : 64;
     const int rows = RowsFor(columns, screenSize);
-    const float n = CellNoise(CellOf(u, columns), CellOf(v, rows));
+    return {CellNoise(CellOf(u, columns), CellOf(v, rows)), 0.0f};
+}
+float DissolveCoverage(const ShaderParameters& p, PointKey key, float t) {
+    const float n = key.a;
     const float s = std::max(p.spread, 0.0f);
     if (s <= 0.0f) return n < t ? 1.0f : 0.0f;
     return Clamp01((t * (1.0f + s) - n) / s);
 }
 
 // `numberOfBlinds` horizontal slats, each closing from its top edge down.
-float BlindsCoverage(const ShaderParameters& p, float, float v, float t, Vec2) {
+PointKey BlindsKey(const ShaderParameters& p, float, float v, Vec2) {
     const int blinds = std::max(p.numberOfBlinds, 1);
-    return Fraction(v * static_cast<float>(blinds)) < t ? 1.0f : 0.0f;
+    return {Fraction(v * static_cast<float>(blinds)), 0.0f};
 }
+float BlindsCoverage(const ShaderParameters&, PointKey key, float t) { return key.a < t ? 1.0f : 0.0f; }
 
 // `squares` cells across, each growing from its centre; `spread` (0..1)
 // staggers them from the top-left corner to the bottom-right.
-float SquaresCoverage(const ShaderParameters& p, float u, float v, float t, Vec2 screenSize) {
+PointKey SquaresKey(const ShaderParameters& p, float u, float v, Vec2 screenSize) {
     const int columns = std::max(p.squares, 1);
     const int rows = RowsFor(columns, screenSize);
     const float fu = u * static_cast<float>(columns);
@@ -69,20 +74,26 @@ float SquaresCoverage(const ShaderParameters& p, float u, float v, float t, Vec2
     const int cy = CellOf(v, rows);
     const float du = std::fabs(fu - static_cast<float>(cx) - 0.5f);
     const float dv = std::fabs(fv - static_cast<float>(cy) - 0.5f);
-    const float d = std::max(du, dv) * 2.0f;  // 0 at the centre, 1 on the edge
-    const float stagger = std::clamp(p.spread, 0.0f, 0.95f);
     const int span = columns + rows - 2;
     const float order = span > 0 ? static_cast<float>(cx + cy) / static_cast<float>(span) : 0.0f;
-    const float local = Clamp01((t - stagger * order) / (1.0f - stagger));
-    return d < local ? 1.0f : 0.0f;
+    return {std::max(du, dv) * 2.0f, order};   // 0 at the centre, 1 on the edge; the cell's turn
+}
+float SquaresCoverage(const ShaderParameters& p, PointKey key, float t) {
+    const float stagger = std::clamp(p.spread, 0.0f, 0.95f);
+    const float local = Clamp01((t - stagger * key.b) / (1.0f - stagger));
+    return key.a < local ? 1.0f : 0.0f;
 }
 
 // `numberOfStripes` vertical stripes sliding in, the even ones from the top,
 // the odd ones from the bottom.
-float StripesCoverage(const ShaderParameters& p, float u, float v, float t, Vec2) {
+PointKey StripesKey(const ShaderParameters& p, float u, float v, Vec2) {
     const int stripes = std::max(p.numberOfStripes, 1);
-    if (CellOf(u, stripes) % 2 == 0) return v < t ? 1.0f : 0.0f;
-    return 1.0f - v <= t ? 1.0f : 0.0f;
+    if (CellOf(u, stripes) % 2 == 0) return {v, 0.0f};
+    return {1.0f - v, 1.0f};
+}
+float StripesCoverage(const ShaderParameters&, PointKey key, float t) {
+    if (key.b == 0.0f) return key.a < t ? 1.0f : 0.0f;
+    return key.a <= t ? 1.0f : 0.0f;
 }
 
 std::size_t Param(std::string_view name) { return *FindShaderParameter(name); }
@@ -93,11 +104,11 @@ const std::array<std::size_t, 2> kSquaresUses = {Param("spread"), Param("squares
 const std::array<std::size_t, 1> kStripesUses = {Param("numberOfStripes")};
 
 const std::array<TransitionShader, 5> kShaders = {{
-    {"Fade", {}, &FadeCoverage},
-    {"Dissolve", kDissolveUses, &DissolveCoverage},
-    {"Blinds", kBlindsUses, &BlindsCoverage},
-    {"Squares", kSquaresUses, &SquaresCoverage},
-    {"Stripes", kStripesUses, &StripesCoverage},
+    {"Fade", {}, &NoKey, &FadeCoverage},
+    {"Dissolve", kDissolveUses, &DissolveKey, &DissolveCoverage},
+    {"Blinds", kBlindsUses, &BlindsKey, &BlindsCoverage},
+    {"Squares", kSquaresUses, &SquaresKey, &SquaresCoverage},
+    {"Stripes", kStripesUses, &StripesKey, &StripesCoverage},
 }};
 
 }  // namespace
@@ -109,7 +120,17 @@ bool TransitionShader::Uses(std::size_t parameter) const {
 float TransitionShader::Coverage(const ShaderParameters& p, float u, float v, float progress, Vec2 screenSize) const {
     if (!(progress > 0.0f)) return 0.0f;
     if (progress >= 1.0f) return 1.0f;
-    return Clamp01(coverage(p, Clamp01(u), Clamp01(v), progress, screenSize));
+    return CoverageOf(p, Prepare(p, u, v, screenSize), progress);
+}
+
+PointKey TransitionShader::Prepare(const ShaderParameters& p, float u, float v, Vec2 screenSize) const {
+    return prepare(p, Clamp01(u), Clamp01(v), screenSize);
+}
+
+float TransitionShader::CoverageOf(const ShaderParameters& p, PointKey key, float progress) const {
+    if (!(progress > 0.0f)) return 0.0f;
+    if (progress >= 1.0f) return 1.0f;
+    return Clamp01(evaluate(p, key, progress));
 }
 
 std::span<const TransitionShader> TransitionShaderList() { return kShaders; }

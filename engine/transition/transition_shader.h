@@ -18,16 +18,31 @@
 
 namespace orin::transition {
 
+// What a shader knows of one point before the progress is known: the point's
+// cell noise, its place in its slat or square. Worked out once per point for
+// a whole fade, so a frame only compares it with the progress.
+struct PointKey {
+    float a = 0.0f;
+    float b = 0.0f;
+};
+
 struct TransitionShader {
-    using CoverageFn = float (*)(const ShaderParameters& p, float u, float v, float t, Vec2 screenSize);
+    // The key of the point (u, v), both in 0..1.
+    using PrepareFn = PointKey (*)(const ShaderParameters& p, float u, float v, Vec2 screenSize);
+    // The coverage of a point of that key at progress t (0 < t < 1), 0..1.
+    using EvaluateFn = float (*)(const ShaderParameters& p, PointKey key, float t);
 
     std::string_view name;
     std::span<const std::size_t> usedParameters;  // indices into ShaderParameterTable()
-    CoverageFn coverage;
+    PrepareFn prepare;
+    EvaluateFn evaluate;
 
     bool Uses(std::size_t parameter) const;
     // 0..1; `screenSize` keeps cells square on a screen that is not.
     float Coverage(const ShaderParameters& p, float u, float v, float progress, Vec2 screenSize) const;
+    // The same in two steps: the key of a point, and its coverage at a progress.
+    PointKey Prepare(const ShaderParameters& p, float u, float v, Vec2 screenSize) const;
+    float CoverageOf(const ShaderParameters& p, PointKey key, float progress) const;
 };
 
 // The kit's shader list, in index order: "Fade", "Dissolve", "Blinds",
