@@ -69,6 +69,12 @@ GameDataService::Answer GameDataService::BodyTooLarge() {
             {}};
 }
 
+GameDataService::Answer GameDataService::BodyWithoutLength() {
+    const ResultCode code = ResultCode::RequestInvalid;
+    return {200, code,
+            WriteResponseData(static_cast<int>(code), "RequestInvalid: the body must come with its length", {}), {}};
+}
+
 GameDataService::Answer GameDataService::Handle(RequestKind kind, std::string_view body,
                                                 std::string_view clientAddress) {
     const std::uint64_t cpuStart = ThreadCpuNs();

@@ -56,6 +56,8 @@ public:
 
     // The answer to a body over the cap, which is refused before it is read.
     static Answer BodyTooLarge();
+    // The answer to a chunked body, which is refused before it is read.
+    static Answer BodyWithoutLength();
 
 private:
     struct Service {

@@ -137,9 +137,26 @@ std::unique_ptr<HttpFront> HttpFront::Create(const ServerConfig& config, GameDat
 void HttpFront::Route(GameDataService& service, SaveStore& store, const ContentFolder* content) {
     httplib::Server& s = *m_server;
 
-    s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         t_note = RequestNote{};
         t_note.start = std::chrono::steady_clock::now();
+        // The body cap only holds for bodies that say their length: a
+        // chunked one would be read whole, however large. The game always
+        // sends a length, so a chunked body is refused unread, and the
+        // connection closed, since its rest is still on the way.
+        if (req.has_header("Transfer-Encoding")) {
+            res.set_header("Connection", "close");
+            if (IsGameDataPath(req.path)) {
+                GameDataService::Answer answer = GameDataService::BodyWithoutLength();
+                t_note.hasResultCode = true;
+                t_note.resultCode = static_cast<int>(answer.code);
+                AnswerJson(res, 200, std::move(answer.body));
+            } else {
+                res.status = 411;
+                SetBody(res, "Length Required", "text/plain");
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 

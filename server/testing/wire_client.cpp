@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <array>
 
 #include "engine/crypto/aes_cbc.h"
@@ -73,6 +75,9 @@ nlohmann::ordered_json LoadRequest(const Account& account, std::string_view appU
 }
 
 WireClient::WireClient(int port, const std::string& caFile, const std::string& host) {
+    // A server that goes away mid-request (the fault tests kill it) is a
+    // failed request, not the end of the process.
+    ::signal(SIGPIPE, SIG_IGN);
     if (caFile.empty()) {
         m_client = std::make_unique<httplib::ClientImpl>(host, port);
     } else {
