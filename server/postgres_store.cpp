@@ -130,7 +130,10 @@ PGconn* PostgresStore::Connect(std::string& error) const {
     // Our defaults come first, so the connection string overrides them
     // (libpq keeps the last value of a repeated keyword).
     const char* keywords[] = {"connect_timeout", "application_name", "options", "dbname", nullptr};
-    const char* values[] = {"5", "vela-server", "-c statement_timeout=15000", m_connectionString.c_str(), nullptr};
+    // client_min_messages: the database's notices ("already exists,
+    // skipping") are no news for the log.
+    const char* values[] = {"5", "vela-server", "-c statement_timeout=15000 -c client_min_messages=warning",
+                            m_connectionString.c_str(), nullptr};
     PGconn* pg = PQconnectdbParams(keywords, values, 1);
     if (!pg || PQstatus(pg) != CONNECTION_OK) {
         error = "cannot connect to PostgreSQL: " + OneLine(pg ? PQerrorMessage(pg) : "out of memory");

@@ -150,5 +150,50 @@ TEST(Startup, MakesSecretsAndCertificatesItCanServeWith) {
     EXPECT_EQ(client.Save(account, "made", ContainerJson({1}, {})).resultCode, 0);
 }
 
+// scripts/serve with the tests' vela-server: it makes what it needs once,
+// writes the game's settings, and those settings reach the server.
+TEST(ServeScript, WritesTheGamesSettingsAndServesWithThem) {
+    std::string error;
+    auto scratch = testing::ServerFolder::Make(error);
+    ASSERT_TRUE(scratch) << error;
+    const std::string dir = scratch->Path() + "/serve";
+    const std::string port = std::to_string(testing::FreeLoopbackPort());
+    // An earlier vela.json keeps its own keys.
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/vela.json") << R"({"adsProvider": "test", "dataServerUrl": "https://old.example"})";
+    const std::vector<std::string> args{"--server", ServerBinary(), "--dir", dir, "--port", port};
+    const std::string script = std::string(VELA_SOURCE_DIR) + "/scripts/serve";
+    nlohmann::json settings;
+    for (int run = 0; run < 2; ++run) {
+        auto process = ServerProcess::Start(script, args, scratch->Path(), error);
+        ASSERT_TRUE(process) << error;
+        EXPECT_EQ(std::to_string(process->Port()), port);
+        std::ifstream in(dir + "/vela.json");
+        const nlohmann::json written = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(written.is_object());
+        EXPECT_EQ(written.value("adsProvider", ""), "test");
+        EXPECT_EQ(written.value("dataServerUrl", ""), "https://127.0.0.1:" + port);
+        EXPECT_EQ(written.value("contentServerHost", ""), "https://127.0.0.1:" + port + "/");
+        if (run == 1) {
+            EXPECT_EQ(written, settings) << "the second run keeps the secrets and the certificate";
+        }
+        settings = written;
+
+        const testing::Account account{settings.value("dataServerServiceId", ""),
+                                       settings.value("dataServerKeyText", ""),
+                                       settings.value("dataServerPassword", "")};
+        testing::WireClient client(process->Port(), dir + "/" + settings.value("netCaFile", ""));
+        if (run == 0) {
+            EXPECT_EQ(client.Save(account, "serve-device", ContainerJson({1, 2}, {})).resultCode, 0);
+        } else {
+            EXPECT_EQ(client.Load(account, "serve-device").gameData, ContainerJson({1, 2}, {}))
+                << "the store outlives a run";
+        }
+        EXPECT_EQ(process->Stop(), 0);
+    }
+    EXPECT_EQ(std::filesystem::status(dir + "/service.json").permissions() & std::filesystem::perms::others_all,
+              std::filesystem::perms::none);
+}
+
 }  // namespace
 }  // namespace vela::server
