@@ -1,8 +1,10 @@
 #include "server/game_data_json.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace vela::server {
 
@@ -22,6 +24,21 @@ constexpr std::array<bool, 256> kStringStop = [] {
     stop['\\'] = true;
     return stop;
 }();
+
+// True when one of the eight bytes of `word` is in kStringStop. Each test
+// flags a byte's top bit: below 0x20 and equal to a value by the usual
+// "has a zero byte" trick (exact about whether any byte matches), 0x80 and
+// up by its own top bit.
+constexpr bool HasStringStop(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t quote = word ^ (kOnes * '"');
+    const std::uint64_t backslash = word ^ (kOnes * '\\');
+    const std::uint64_t control = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t isQuote = (quote - kOnes) & ~quote;
+    const std::uint64_t isBackslash = (backslash - kOnes) & ~backslash;
+    return ((control | isQuote | isBackslash | word) & kHigh) != 0;
+}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -71,6 +88,14 @@ public:
         if (out) out->clear();
         for (;;) {
             const char* run = m_p;
+            // Eight bytes at a time while none of them ends the run: a
+            // save's game data is one string of about 180 KB.
+            while (m_end - m_p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, m_p, 8);
+                if (HasStringStop(word)) break;
+                m_p += 8;
+            }
             while (m_p < m_end && !kStringStop[static_cast<unsigned char>(*m_p)]) ++m_p;
             if (out) out->append(run, static_cast<std::size_t>(m_p - run));
             if (m_p == m_end) return false;
@@ -155,6 +180,7 @@ public:
         if (!Consume('[')) return false;
         if (Consume(']')) return true;
         for (;;) {
+            FastBytes();
             SkipSpace();
             if (m_p == m_end) return false;
             if (*m_p == '0') {
@@ -170,6 +196,12 @@ public:
                 return false;
             }
             if (m_p < m_end && IsDigit(*m_p)) return false;  // "01"
+            // The game writes "1,2,3": the comma right after the number is
+            // the common case, and worth skipping the general path for.
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
             if (Consume(',')) continue;
             return Consume(']');
         }
@@ -177,6 +209,37 @@ public:
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // Takes "n," elements four bytes at a time, as long as they are plain
+    // bytes of one to three digits followed by a comma; stops in front of
+    // anything else (the last element, a space, a fault) for ByteArray's
+    // general path, which decides about it. A wrong digit count is where a
+    // byte-at-a-time reader spends its time: here no branch depends on it.
+    void FastBytes() {
+        constexpr std::uint32_t kOnes = 0x01010101u;
+        constexpr std::uint32_t kHigh = 0x80808080u;
+        while (m_end - m_p >= 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, m_p, 4);
+            const std::uint32_t x = word ^ (kOnes * ',');
+            // The lowest flagged byte is the first comma (higher flags may
+            // be false, the lowest never is).
+            const std::uint32_t commas = (x - kOnes) & ~x & kHigh;
+            if (commas == 0) return;
+            const unsigned length = static_cast<unsigned>(std::countr_zero(commas)) >> 3;
+            if (length == 0) return;
+            const std::uint32_t keep = (1u << (8 * length)) - 1;
+            // Digits become 0 to 9; anything else has its top bit set by
+            // itself or by adding 0x76 (no carry leaves a digit byte).
+            const std::uint32_t digits = (word ^ (kOnes * '0')) & keep;
+            if (((digits + kOnes * 0x76) | digits) & kHigh & keep) return;
+            if (length > 1 && (digits & 0xFF) == 0) return;  // "01": the general path refuses it
+            const std::uint32_t aligned = digits << (8 * (3 - length));
+            const std::uint32_t value = (aligned & 0xFF) * 100 + ((aligned >> 8) & 0xFF) * 10 + ((aligned >> 16) & 0xFF);
+            if (value > 255) return;
+            m_p += length + 1;
+        }
+    }
 
     bool Word(std::string_view word) {
         if (static_cast<std::size_t>(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word)

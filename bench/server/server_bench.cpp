@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "server/game_data_json.h"
@@ -56,6 +58,32 @@ double PeakRssMiB(pid_t pid) {
         if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0;
+}
+
+// CPU seconds used so far by a PostgreSQL cluster: its postmaster and the
+// backends it runs (one per connection, alive for the whole load).
+double ProcessCpuSeconds(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double ClusterCpuSeconds(const testing::PostgresCluster& cluster) {
+    std::ifstream pidFile(cluster.Folder() + "/data/postmaster.pid");
+    std::string pid;
+    if (!std::getline(pidFile, pid)) return 0;
+    double total = ProcessCpuSeconds(pid);
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    for (std::string child; children >> child;) total += ProcessCpuSeconds(child);
+    return total;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -99,6 +127,7 @@ void Load(benchmark::State& state, bool postgres) {
 
     std::vector<double> latenciesMs;
     std::atomic<int> failures{0};
+    const double databaseCpuBefore = cluster ? ClusterCpuSeconds(*cluster) : 0;
     double seconds = 0;
     int saves = 0;
     for (auto _ : state) {
@@ -135,6 +164,7 @@ void Load(benchmark::State& state, bool postgres) {
         for (auto& l : perClient) latenciesMs.insert(latenciesMs.end(), l.begin(), l.end());
     }
     const double peakMiB = PeakRssMiB(server->Pid());
+    const double databaseCpu = cluster ? ClusterCpuSeconds(*cluster) - databaseCpuBefore : 0;
     server->Stop();
     if (failures > 0) {
         state.SkipWithError((std::to_string(failures.load()) + " saves were not answered SUCCESS").c_str());
@@ -159,6 +189,13 @@ void Load(benchmark::State& state, bool postgres) {
     state.counters["cpu_store_write_us"] = store;
     state.counters["store_write_wall_us"] = storeWall;
     state.counters["parse_over_store"] = store > 0 ? parse / store : 0;
+    if (cluster) {
+        // PostgreSQL writes the row in its own processes: their CPU is the
+        // rest of the store's write.
+        const double databaseUs = databaseCpu * 1e6 / saves;
+        state.counters["cpu_database_us"] = databaseUs;
+        state.counters["parse_over_store_and_database"] = parse / (store + databaseUs);
+    }
     state.counters["server_peak_MiB"] = peakMiB;
     state.counters["body_KiB"] = static_cast<double>(
         testing::SaveRequest(account, "bench-0", payloads[0]).dump().size()) / 1024.0;

@@ -118,6 +118,32 @@ TEST(GameDataContainerCheck, AgreesWithADocumentTreeOnRandomVariations) {
     EXPECT_LT(accepted, 19500);
 }
 
+// Bytes are read four at a time where they can be: a fault or a space must
+// be seen wherever it falls against those words.
+TEST(GameDataContainerCheck, SeesEveryFaultWhereverItFalls) {
+    const std::vector<std::string> good = {"0", "7", "10", "99", "100", "199", "200", "255"};
+    struct Element {
+        const char* text;
+        bool accepted;
+    };
+    const Element elements[] = {{"0", true},    {"9", true},     {"42", true},  {"255", true}, {" 1", true},
+                                {"1 ", true},   {"256", false},  {"300", false}, {"999", false}, {"00", false},
+                                {"01", false},  {"010", false},  {"-1", false},  {"1.5", false}, {"1e2", false},
+                                {"1000", false}, {"", false},    {"a", false},   {"\"1\"", false}};
+    for (std::size_t at = 0; at < 12; ++at) {
+        for (const Element& e : elements) {
+            std::string array = "[";
+            for (std::size_t i = 0; i < 12; ++i) {
+                if (i) array += ',';
+                array += i == at ? std::string(e.text) : good[(i * 5 + at) % good.size()];
+            }
+            array += "]";
+            const std::string text = "{\"autoSavedData\":" + array + "}";
+            EXPECT_EQ(!CheckGameDataContainer(text), e.accepted) << text;
+        }
+    }
+}
+
 TEST(GameDataRequestParse, ReadsTheGamesRequestsWithEveryEscapeDecoded) {
     const std::string gameData = testing::ContainerJson({1, 2, 3}, {255});
     auto save = testing::SaveRequest(kAccount, "device-\"quoted\"/\\back", gameData);
@@ -145,6 +171,50 @@ TEST(GameDataRequestParse, ReadsTheGamesRequestsWithEveryEscapeDecoded) {
     auto withData = testing::LoadRequest(kAccount, "d");
     withData["GameData"] = {1, 2};
     EXPECT_FALSE(ParseGameDataRequest(withData.dump(), RequestKind::Load, load));
+}
+
+// Strings are scanned eight bytes at a time: a byte that ends the plain run
+// must be found at every position of a word, and every kind of such byte.
+TEST(GameDataRequestParse, FindsEveryStringStopAtEveryPosition) {
+    const auto bodyWithKey = [](const std::string& keyJson) {
+        return R"({"GameServiceId":"s","AppUUID":"d","Email":"","Password":"","Key":")" + keyJson +
+               R"(","KeyID":11,"DeviceInfo":{}})";
+    };
+    for (std::size_t at = 0; at < 19; ++at) {
+        const std::string before(at, 'k');
+        const std::string after(19 - at, 'q');
+        struct Case {
+            std::string raw;      // the bytes at `at` in the JSON text
+            const char* decoded;  // nullptr: refused
+        };
+        const Case cases[] = {
+            {"", ""},
+            {"\\\"", "\""},
+            {"\\\\", "\\"},
+            {"\\n", "\n"},
+            {"\xc3\xa9", "\xc3\xa9"},
+            {"\x7f", "\x7f"},
+            {"\x20", " "},
+            {"\"", nullptr},
+            {"\\x", nullptr},
+            {std::string(1, '\0'), nullptr},
+            {"\x01", nullptr},
+            {"\x1f", nullptr},
+            {"\x80", nullptr},
+            {"\xff", nullptr},
+            {"\xc3", nullptr},
+        };
+        for (const Case& c : cases) {
+            GameDataRequest request;
+            const auto error = ParseGameDataRequest(bodyWithKey(before + c.raw + after), RequestKind::Load, request);
+            if (c.decoded) {
+                ASSERT_FALSE(error) << "at " << at << ": " << *error;
+                EXPECT_EQ(request.key, before + c.decoded + after) << "at " << at;
+            } else {
+                EXPECT_TRUE(error) << "at " << at << " a refused byte passed: " << request.key;
+            }
+        }
+    }
 }
 
 TEST(GameDataRequestParse, RefusesMalformedOrMistypedRequests) {
