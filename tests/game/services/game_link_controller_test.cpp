@@ -1,0 +1,200 @@
+// The cross-promotion list: read from the reference server over TLS on
+// loopback (the fixed path, a new query each second) or from the data
+// folder, hostile lists read as no list with one report, and the banners a
+// list gives the notice.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/world.h"
+#include "engine/net/net_settings.h"
+#include "engine/net/web_request.h"
+#include "game/core/game_config.h"
+#include "game/services/game_link_controller.h"
+#include "server/testing/server_process.h"
+
+namespace vela::game_link {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kList =
+    R"({"datas":[)"
+    R"({"GooglePlay":{"imageURL":"https://h/RecommendationGamesLink/Farwick/a.png","linkAddress":"https://s/a"},)"
+    R"("AppleAppStore":{"imageURL":"i","linkAddress":"l"},"Size":0},)"
+    R"({"GooglePlay":{"imageURL":"https://h/b.png","linkAddress":"https://s/b"},"Size":1},)"
+    R"({"GooglePlay":{"imageURL":"https://h/c.png","linkAddress":"https://s/c"},"Size":2}],"enable":true})";
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(GameLinkList, ReadsTheListAndRefusesWhatIsNotOne) {
+    std::string error;
+    const auto list = Controller::Parse(kList, error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_EQ(list->datas.size(), 3u);
+    EXPECT_TRUE(list->enable);
+    EXPECT_EQ(list->datas[0].GooglePlay.imageURL, "https://h/RecommendationGamesLink/Farwick/a.png");
+    EXPECT_EQ(list->datas[0].GooglePlay.linkAddress, "https://s/a");
+    EXPECT_EQ(list->datas[0].AppleAppStore.linkAddress, "l");
+    EXPECT_EQ(list->datas[1].Size, 1);
+    EXPECT_EQ(list->datas[2].Size, 2);
+
+    const std::string entry = R"({"GooglePlay":{"imageURL":"x","linkAddress":"y"},"Size":0})";
+    std::string many = R"({"enable":true,"datas":[)";
+    for (std::size_t i = 0; i < Controller::MAX_ENTRIES + 1; ++i) many += (i ? "," : "") + entry;
+    many += "]}";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"not JSON", "{datas:", "not JSON"},
+        {"an array", "[]", "not a JSON object"},
+        {"datas as an object", R"({"datas":{},"enable":true})", "datas is not an array"},
+        {"no enable", R"({"datas":[]})", "enable is not"},
+        {"enable as a string", R"({"datas":[],"enable":"true"})", "enable is not"},
+        {"Size as a string", R"({"datas":[{"GooglePlay":{"imageURL":"x","linkAddress":"y"},"Size":"1"}],"enable":true})",
+         "entry 0: Size is not a whole number"},
+        {"Size as a fraction", R"({"datas":[{"GooglePlay":{"imageURL":"x","linkAddress":"y"},"Size":0.5}],"enable":true})",
+         "Size"},
+        {"Size beyond an int", R"({"datas":[{"GooglePlay":{"imageURL":"x","linkAddress":"y"},"Size":4294967296}],"enable":true})",
+         "Size"},
+        {"no GooglePlay", R"({"datas":[{"AppleAppStore":{"imageURL":"x","linkAddress":"y"},"Size":0}],"enable":true})",
+         "GooglePlay is not an object"},
+        {"an address as a number", R"({"datas":[{"GooglePlay":{"imageURL":1,"linkAddress":"y"},"Size":0}],"enable":true})",
+         "imageURL and linkAddress"},
+        {"an entry as a string", R"({"datas":["game"],"enable":true})", "entry 0: not an object"},
+        {"more entries than the cap", many, "more than 32"},
+        {"over the size cap", R"({"datas":[],"enable":true,"x":")" + std::string(Controller::MAX_LIST_BYTES, 'x') + "\"}",
+         "over its 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(Controller::Parse(c.text, why)) << c.what;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+TEST(GameLinkList, GivesTheNoticeItsBannersInListOrder) {
+    std::string error;
+    const auto list = Controller::Parse(kList, error);
+    EXPECT_EQ(BannerTypes(list), (std::vector<TYPE>{TYPE::NORMAL, TYPE::BIG})) << "Size 2 adds nothing";
+    auto off = list;
+    off->enable = false;
+    EXPECT_EQ(BannerTypes(off), std::vector<TYPE>{TYPE::EMPTY});
+    EXPECT_TRUE(BannerTypes(std::nullopt).empty());
+    EXPECT_EQ(BannerTypes(GamesLinkData{{}, true}), std::vector<TYPE>{});
+}
+
+TEST(GameLinkList, AsksTheHostsFixedPathWithTheSecondAsItsQuery) {
+    const Controller c("https://content.example");
+    EXPECT_EQ(c.jsonURL(), "https://content.example/RecommendationGamesLink/Farwick/GameLink.json");
+    EXPECT_EQ(c.RequestUrl(1766712345), c.jsonURL() + "?1766712345");
+    EXPECT_EQ(Controller("https://content.example/").jsonURL(), c.jsonURL());
+    EXPECT_NE(c.RequestUrl(1766712345), c.RequestUrl(1766712346));
+}
+
+// A world that steps until a load has ended.
+class GameLinkLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.MakeCurrent();
+        world.SetErrorSink([this](std::string_view m) { errors.emplace_back(m); });
+    }
+
+    // Loads and steps frames until the callback has run; false if it did
+    // not within ten seconds.
+    bool LoadAndWait(Controller& c) {
+        int calls = 0;
+        c.Load([&] { ++calls; });
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (calls == 0 && std::chrono::steady_clock::now() < deadline) {
+            world.Step(1.0 / 60.0);
+            std::this_thread::sleep_for(2ms);
+        }
+        for (int i = 0; i < 3; ++i) world.Step(1.0 / 60.0);
+        EXPECT_LE(calls, 1) << "the callback runs once";
+        return calls == 1;
+    }
+
+    orin::World world;
+    std::vector<std::string> errors;
+};
+
+TEST_F(GameLinkLoad, ReadsTheListFromTheReferenceServerOverTls) {
+    std::string error;
+    auto folder = vela::server::testing::ServerFolder::Make(error);
+    ASSERT_TRUE(folder) << error;
+    const std::filesystem::path content = folder->Path() + "/content";
+    WriteFile(content / Controller::JSON_PATH, kList);
+    const std::string config = folder->WriteConfig({{"data", folder->Path() + "/store"}, {"content", content.string()}});
+    auto server = vela::server::testing::ServerProcess::Start(vela::server::testing::ServerBinary(),
+                                                              {"--config", config}, folder->Path(), error);
+    ASSERT_TRUE(server) << error;
+    orin::net::Settings().caFile = folder->Certificates().caFile;
+
+    // The host from the game's settings, as scripts/serve writes it.
+    const std::string host = "https://127.0.0.1:" + std::to_string(server->Port()) + "/";
+    GameConfig::Get() = GameConfig::Parse(R"({"contentServerHost":")" + host + "\"}", folder->Path());
+    Controller c;
+    EXPECT_EQ(c.jsonURL(), host + std::string(Controller::JSON_PATH));
+    ASSERT_TRUE(LoadAndWait(c));
+    ASSERT_TRUE(c.gameLinkData());
+    EXPECT_EQ(c.gameLinkData()->datas.size(), 3u);
+    EXPECT_EQ(BannerTypes(c.gameLinkData()).size(), 2u);
+    EXPECT_TRUE(errors.empty());
+
+    // A hostile list: no list, one report, and the callback still runs.
+    WriteFile(content / Controller::JSON_PATH, R"({"datas":[{"GooglePlay":{},"Size":"big"}],"enable":true})");
+    ASSERT_TRUE(LoadAndWait(c));
+    EXPECT_FALSE(c.gameLinkData());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("GameLink: entry 0"), std::string::npos) << errors[0];
+
+    // No server: silent, no list, the callback runs.
+    server->Stop();
+    errors.clear();
+    ASSERT_TRUE(LoadAndWait(c));
+    EXPECT_FALSE(c.gameLinkData());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(GameLinkLoad, ReadsTheDataFolderWithNoHostAndOnlyTheLastLoadCallsBack) {
+    std::string error;
+    auto folder = vela::server::testing::ServerFolder::Make(error);
+    ASSERT_TRUE(folder) << error;
+    WriteFile(std::filesystem::path(folder->Path()) / Controller::JSON_PATH, kList);
+    orin::net::SetFileRoot(folder->Path());
+    Controller c("");
+    EXPECT_EQ(c.RequestUrl(1), orin::net::FileUrl(Controller::JSON_PATH));
+    ASSERT_TRUE(LoadAndWait(c));
+    ASSERT_TRUE(c.gameLinkData());
+    EXPECT_EQ(c.gameLinkData()->datas[1].GooglePlay.linkAddress, "https://s/b");
+
+    // A second Load replaces the first one's callback.
+    int first = 0;
+    int second = 0;
+    c.Load([&] { ++first; });
+    c.Load([&] { ++second; });
+    for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(c.gameLinkData());
+
+    // A controller that goes before its request ends is not called into.
+    {
+        Controller gone("");
+        gone.Load([&] { ADD_FAILURE() << "called after its controller went"; });
+    }
+    for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);
+}
+
+}  // namespace
+}  // namespace vela::game_link
