@@ -13,7 +13,9 @@
 #include "engine/net/net_settings.h"
 #include "engine/net/web_request.h"
 #include "game/core/game_config.h"
+#include "engine/render/png_file.h"
 #include "game/services/game_link_controller.h"
+#include "game/services/game_link_picture.h"
 #include "server/testing/server_process.h"
 
 namespace vela::game_link {
@@ -194,6 +196,65 @@ TEST_F(GameLinkLoad, ReadsTheDataFolderWithNoHostAndOnlyTheLastLoadCallsBack) {
         gone.Load([&] { ADD_FAILURE() << "called after its controller went"; });
     }
     for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);
+}
+
+// A banner's picture from the reference server: a PNG within its caps
+// becomes a sprite of the whole picture; anything else none, with one
+// report for a refused picture and silence for a missing one.
+TEST_F(GameLinkLoad, DownloadsPicturesWithinTheirCaps) {
+    std::string error;
+    auto folder = vela::server::testing::ServerFolder::Make(error);
+    ASSERT_TRUE(folder) << error;
+    const std::filesystem::path content = std::filesystem::path(folder->Path()) / "content";
+    const auto writePng = [&](const char* name, int width, int height) {
+        orin::render::PixelImage image(width, height);
+        for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<std::uint8_t>(i * 7);
+        std::filesystem::create_directories(content);
+        ASSERT_TRUE(orin::render::WritePngWithAlpha(content / name, image, error)) << error;
+    };
+    writePng("banner.png", 64, 24);
+    writePng("wide.png", MAX_PICTURE_SIDE + 1, 1);
+    WriteFile(content / "fake.png", "GIF89a not a png at all");
+    // Random bytes after a PNG signature do not compress: over the byte cap.
+    std::string big = std::string("\x89PNG\r\n\x1a\n", 8);
+    for (std::size_t i = 0; i < MAX_PICTURE_BYTES; ++i) big += static_cast<char>((i * 2654435761u) >> 13);
+    WriteFile(content / "big.png", big);
+    const std::string config = folder->WriteConfig({{"data", folder->Path() + "/store"}, {"content", content.string()}});
+    auto server = vela::server::testing::ServerProcess::Start(vela::server::testing::ServerBinary(),
+                                                              {"--config", config}, folder->Path(), error);
+    ASSERT_TRUE(server) << error;
+    orin::net::Settings().caFile = folder->Certificates().caFile;
+    const std::string base = "https://127.0.0.1:" + std::to_string(server->Port()) + "/";
+
+    struct Case {
+        const char* name;
+        bool sprite;
+        bool reported;
+    };
+    for (const Case c : {Case{"banner.png", true, false}, Case{"wide.png", false, true}, Case{"fake.png", false, true},
+                         Case{"big.png", false, true}, Case{"missing.png", false, false}}) {
+        errors.clear();
+        int calls = 0;
+        orin::SpriteRef got;
+        auto request = DownloadPicture(base + c.name, [&](orin::SpriteRef s) {
+            ++calls;
+            got = std::move(s);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (calls == 0 && std::chrono::steady_clock::now() < deadline) {
+            world.Step(1.0 / 60.0);
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(got != nullptr, c.sprite) << c.name;
+        EXPECT_EQ(errors.size(), c.reported ? 1u : 0u) << c.name;
+        if (got) {
+            EXPECT_EQ(got->width(), 64);
+            EXPECT_EQ(got->height(), 24);
+            EXPECT_EQ(got->pivot.x, 0.5f);
+            EXPECT_EQ(got->texture->Pixels()[7], static_cast<std::uint8_t>(49)) << "the picture's own pixels";
+        }
+    }
 }
 
 }  // namespace
