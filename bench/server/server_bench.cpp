@@ -97,7 +97,7 @@ void Load(benchmark::State& state, bool postgres) {
     std::string error;
     std::unique_ptr<testing::PostgresCluster> cluster;
     if (postgres) {
-        cluster = testing::PostgresCluster::Start(error);
+        cluster = testing::PostgresCluster::Start(error, testing::PostgresCluster::Sync::Durable);
         if (!cluster) {
             state.SkipWithError(("PostgreSQL is not available here: " + error).c_str());
             return;

@@ -85,8 +85,9 @@ bool PostgresCluster::RunServerTool(const std::string& tool, const std::vector<s
     return RunProgram(argv, output) == 0;
 }
 
-std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string& reason) {
+std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string& reason, Sync sync) {
     std::unique_ptr<PostgresCluster> c(new PostgresCluster());
+    c->m_sync = sync;
     std::string bindir;
     if (RunProgram({"pg_config", "--bindir"}, &bindir) != 0) {
         reason = "PostgreSQL is not installed (no pg_config; scripts/install-deps installs it)";
@@ -131,7 +132,8 @@ std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string& reason) {
 
 bool PostgresCluster::StartAgain() {
     const std::string options = "-k " + m_folder + " -p " + std::to_string(m_port) +
-                                " -c listen_addresses=127.0.0.1 -c max_connections=300";
+                                " -c listen_addresses=127.0.0.1 -c max_connections=300" +
+                                (m_sync == Sync::Fast ? " -c fsync=off" : "");
     m_running = RunServerTool("pg_ctl", {"-D", m_folder + "/data", "-l", m_folder + "/log", "-w", "-o", options, "start"});
     return m_running;
 }

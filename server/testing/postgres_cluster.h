@@ -19,8 +19,14 @@ namespace vela::server::testing {
 
 class PostgresCluster {
 public:
+    // How a cluster writes. Tests take Fast: no fsync, which loses nothing
+    // when only a process dies (the system's cache keeps what was written)
+    // and makes every commit cheap. The load bench takes Durable, the way a
+    // studio runs it.
+    enum class Sync { Fast, Durable };
+
     // Null, with the reason, when PostgreSQL cannot run here.
-    static std::unique_ptr<PostgresCluster> Start(std::string& reason);
+    static std::unique_ptr<PostgresCluster> Start(std::string& reason, Sync sync = Sync::Fast);
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -54,6 +60,7 @@ private:
     bool m_asPostgresUser = false;
     bool m_owned = true;
     bool m_running = false;
+    Sync m_sync = Sync::Fast;
 };
 
 // The run's cluster (see above), or null with the reason to skip.

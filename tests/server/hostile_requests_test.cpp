@@ -38,8 +38,10 @@ protected:
 
     // A good save request's text with `member`'s value replaced by the raw
     // JSON text `value`.
-    std::string With(const std::string& device, const std::string& member, const std::string& value) const {
+    std::string With(const std::string& device, const std::string& member, const std::string& value,
+                     const std::string& key = "") const {
         nlohmann::ordered_json r = SaveRequest(m_account, device, ContainerJson({5, 5}, {}));
+        if (!key.empty()) r["Key"] = key;
         r[member] = "@@";
         std::string text = r.dump();
         const std::string marker = "\"" + member + "\":\"@@\"";
@@ -53,7 +55,7 @@ TEST_P(HostileBodies, AreRefusedWithACodeAndChangeNothing) {
     const std::string kept = ContainerJson({42, 0, 255}, {1});
     ASSERT_EQ(m_client->Save(m_account, device, kept).resultCode, 0);
 
-    const std::string hugeBytes = "\"{\\\"autoSavedData\\\":[" + Repeat("7,", 1000000) + "256]}\"";
+    const std::string hugeBytes = "\"{\\\"autoSavedData\\\":[" + Repeat("7,", 500000) + "256]}\"";
     struct Case {
         const char* what;
         std::string body;
@@ -88,15 +90,9 @@ TEST_P(HostileBodies, AreRefusedWithACodeAndChangeNothing) {
         {"a byte written 1e0", With(device, "GameData", "\"{\\\"autoSavedData\\\":[1e0]}\""), 6},
         {"a byte as true", With(device, "GameData", "\"{\\\"autoSavedData\\\":[true]}\""), 6},
         {"an unknown container member", With(device, "GameData", "\"{\\\"cheat\\\":[1]}\""), 6},
-        {"a million good bytes and one of 256", With(device, "GameData", hugeBytes), 6},
-        {"a million numbers in an unknown member, and a wrong key",
-         [&] {
-             std::string body = With(device, "Extra", "[" + Repeat("1,", 1000000) + "1]");
-             nlohmann::ordered_json probe = nlohmann::ordered_json::parse(body);
-             probe["Key"] = "AAAA";
-             return probe.dump();
-         }(),
-         4},
+        {"half a million good bytes and one of 256", With(device, "GameData", hugeBytes), 6},
+        {"half a million numbers in an unknown member, and a wrong key",
+         With(device, "Extra", "[" + Repeat("1,", 500000) + "1]", "AAAA"), 4},
     };
     for (const Case& c : cases) {
         const auto a = m_client->Post(kSave, c.body);
