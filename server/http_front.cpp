@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <openssl/err.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "server/measured_pool.h"
@@ -11,6 +13,10 @@
 namespace vela::server {
 
 namespace {
+
+// Connections the kernel may hold before the server takes them (the
+// system's somaxconn caps it).
+constexpr int kListenBacklog = 1024;
 
 constexpr const char* kSavePaths[] = {"/v1/userGameData/save/", "/v1/userGameData/save"};
 constexpr const char* kLoadPaths[] = {"/v1/userGameData/load/", "/v1/userGameData/load"};
@@ -129,6 +135,15 @@ std::unique_ptr<HttpFront> HttpFront::Create(const ServerConfig& config, GameDat
     s.set_keep_alive_max_count(static_cast<std::size_t>(config.keepAliveRequests));
     s.set_payload_max_length(config.bodyCapBytes);
     s.set_tcp_nodelay(true);
+    // The library listens with a backlog of five, so a burst of new
+    // connections (a load balancer's, or many phones at once) overflows it
+    // and waits a second for the SYN to be sent again. The listening
+    // socket is noted here and listened on again, with room, once bound.
+    HttpFront* self = front.get();
+    s.set_socket_options([self](socket_t sock) {
+        httplib::default_socket_options(sock);
+        self->m_listenSocket = sock;
+    });
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
     front->Route(service, store, content);
     return front;
@@ -240,7 +255,12 @@ int HttpFront::Bind(std::string& error) {
     } else if (!m_server->bind_to_port(m_config.listen, port)) {
         port = -1;
     }
-    if (port < 0) error = "cannot listen on " + Printable(m_config.listen) + " port " + std::to_string(m_config.port);
+    if (port < 0) {
+        error = "cannot listen on " + Printable(m_config.listen) + " port " + std::to_string(m_config.port);
+        return port;
+    }
+    // Linux takes a new backlog for a socket that already listens.
+    if (m_listenSocket >= 0) ::listen(m_listenSocket, kListenBacklog);
     return port;
 }
 

@@ -49,6 +49,7 @@ private:
     ServerStats& m_stats;
     std::unique_ptr<ConnectionGuard> m_guard;
     std::unique_ptr<httplib::Server> m_server;
+    int m_listenSocket = -1;
 };
 
 }  // namespace vela::server
