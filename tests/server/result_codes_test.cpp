@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "running_server.h"
 
 namespace vela::server {
@@ -184,6 +187,52 @@ TEST_P(RateLimits, ADeviceAndThenAnAddressRunOutAndLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, RateLimits, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          test::StoreKindName);
+
+// Behind a load balancer: two servers on one PostgreSQL are one service. A
+// save through either loads through the other, and the history is shared.
+TEST(SharedDatabase, TwoServersServeTheSameSaves) {
+    std::string connection;
+    VELA_POSTGRES_OR_SKIP(connection);
+    test::RunningServer first;
+    std::string error;
+    ASSERT_TRUE(first.Prepare(connection, {{"rateLimits", {{"enabled", false}}}}, error)) << error;
+    ASSERT_TRUE(first.Start(error)) << error;
+    // The second runs from the first's configuration: the same secrets.
+    test::RunningServer second;
+    ASSERT_TRUE(second.Prepare(connection, nlohmann::json::object(), error)) << error;
+    auto process = testing::ServerProcess::Start(testing::ServerBinary(), {"--config", first.configFile()},
+                                                 second.folder().Path(), error);
+    ASSERT_TRUE(process) << error;
+    ASSERT_NE(process->Port(), first.process().Port());
+    WireClient viaFirst(first.process().Port(), first.folder().Certificates().caFile);
+    WireClient viaSecond(process->Port(), first.folder().Certificates().caFile);
+    const testing::Account account = first.account();
+    const std::string device = UniqueDevice("balanced");
+
+    const std::string one = ContainerJson({1, 1}, {});
+    const std::string two = ContainerJson({2, 2}, {});
+    ASSERT_EQ(viaFirst.Save(account, device, one).resultCode, 0);
+    EXPECT_EQ(viaSecond.Load(account, device).gameData, one);
+    ASSERT_EQ(viaSecond.Save(account, device, two).resultCode, 0);
+    EXPECT_EQ(viaFirst.Load(account, device).gameData, two);
+    // Saves from both at once for one device: the newest is the last save
+    // of one of the two.
+    std::vector<std::thread> writers;
+    std::atomic<int> answered{0};
+    WireClient* clients[] = {&viaFirst, &viaSecond};
+    for (std::uint8_t w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (std::uint8_t i = 0; i < 5; ++i)
+                answered += clients[w]->Save(account, device, ContainerJson({3, w, i}, {})).resultCode == 0;
+        });
+    }
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(answered, 10);
+    const auto last = viaSecond.Load(account, device);
+    EXPECT_EQ(last.resultCode, 0);
+    EXPECT_TRUE(last.gameData == ContainerJson({3, 0, 4}, {}) || last.gameData == ContainerJson({3, 1, 4}, {}))
+        << last.gameData;
+}
 
 }  // namespace
 }  // namespace vela::server
