@@ -16,6 +16,11 @@
 #include "engine/render/png_file.h"
 #include "game/services/game_link_controller.h"
 #include "game/services/game_link_picture.h"
+#include "game/services/recommendation_games_link_group.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/button.h"
+#include "tests/support/recording_launcher.h"
 #include "server/testing/server_process.h"
 
 namespace vela::game_link {
@@ -255,6 +260,105 @@ TEST_F(GameLinkLoad, DownloadsPicturesWithinTheirCaps) {
             EXPECT_EQ(got->texture->Pixels()[7], static_cast<std::uint8_t>(49)) << "the picture's own pixels";
         }
     }
+}
+
+// The link buttons on a real list from the reference server: entry i to
+// button i, shown once its picture is there, hidden when it fails, none
+// past the buttons; a tap opens the address through the checked opener.
+TEST_F(GameLinkLoad, LinkButtonsShowTheEntriesWhosePicturesCame) {
+    std::string error;
+    auto folder = vela::server::testing::ServerFolder::Make(error);
+    ASSERT_TRUE(folder) << error;
+    const std::filesystem::path content = std::filesystem::path(folder->Path()) / "content";
+    orin::render::PixelImage picture(40, 20);
+    std::filesystem::create_directories(content / "RecommendationGamesLink/Farwick");
+    ASSERT_TRUE(orin::render::WritePngWithAlpha(content / "RecommendationGamesLink/Farwick/one.png", picture, error));
+    ASSERT_TRUE(orin::render::WritePngWithAlpha(content / "RecommendationGamesLink/Farwick/three.png", picture, error));
+    const std::string config = folder->WriteConfig({{"data", folder->Path() + "/store"}, {"content", content.string()}});
+    auto server = vela::server::testing::ServerProcess::Start(vela::server::testing::ServerBinary(),
+                                                              {"--config", config}, folder->Path(), error);
+    ASSERT_TRUE(server) << error;
+    orin::net::Settings().caFile = folder->Certificates().caFile;
+    const std::string host = "https://127.0.0.1:" + std::to_string(server->Port()) + "/";
+    const std::string path = host + "RecommendationGamesLink/Farwick/";
+    const auto writeList = [&](bool enable, const std::string& firstLink) {
+        WriteFile(content / Controller::JSON_PATH,
+                  nlohmann::json{{"enable", enable},
+                                 {"datas",
+                                  {{{"GooglePlay", {{"imageURL", path + "one.png"}, {"linkAddress", firstLink}}}, {"Size", 0}},
+                                   {{"GooglePlay", {{"imageURL", path + "two.png"}, {"linkAddress", "https://s/two"}}},
+                                    {"Size", 1}},
+                                   {{"GooglePlay", {{"imageURL", path + "three.png"}, {"linkAddress", "https://s/3"}}},
+                                    {"Size", 2}}}}}
+                      .dump());
+    };
+    GameConfig::Get() = GameConfig::Parse(R"({"contentServerHost":")" + host + "\"}", folder->Path());
+    std::vector<std::string> launched;
+    orin::platform::Platform::Current().SetLauncher(std::make_unique<vela::test_support::RecordingLauncher>(launched));
+
+    // A group of two buttons, built the way a template builds it.
+    struct Group {
+        orin::GameObject* root;
+        RecommendationGamesLinkGroup* group;
+        std::vector<orin::GameObject*> buttons;
+    };
+    const auto makeGroup = [&](const char* name) {
+        Group g;
+        g.root = world.CreateObject(name, nullptr, false);
+        g.group = g.root->AddComponent<RecommendationGamesLinkGroup>();
+        for (int i = 0; i < 2; ++i) {
+            orin::GameObject* b = world.CreateObject("Link" + std::to_string(i), g.root);
+            b->AddComponent<orin::ui::Image>();
+            auto* button = b->AddComponent<orin::ui::Button>();
+            auto* link = b->AddComponent<LinkButton>();
+            button->onClick.AddListener([link] { link->OnClick(); });
+            g.group->linkButtons.emplace_back(link);
+            g.buttons.push_back(b);
+        }
+        g.root->SetActive(true);
+        return g;
+    };
+    // Steps until the list has come and no picture is on the way; answers
+    // how many buttons show.
+    const auto stepUntilLoaded = [&](const Group& g) {
+        const auto settled = [&] {
+            if (!g.group->controller() || !g.group->controller()->gameLinkData()) return false;
+            for (const auto& link : g.group->linkButtons)
+                if (link->pictureLoading()) return false;
+            return true;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline && !settled()) {
+            world.Step(1.0 / 60.0);
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_TRUE(settled());
+        int shown = 0;
+        for (auto* b : g.buttons) shown += b->activeSelf();
+        return shown;
+    };
+
+    writeList(true, "https://store.example/one");
+    Group g = makeGroup("Links");
+    EXPECT_FALSE(g.buttons[0]->activeSelf()) << "hidden until the picture is there";
+    EXPECT_EQ(stepUntilLoaded(g), 1);
+    EXPECT_TRUE(g.buttons[0]->activeSelf());
+    EXPECT_FALSE(g.buttons[1]->activeSelf()) << "its picture is missing";
+    EXPECT_NE(g.buttons[0]->GetComponent<orin::ui::Image>()->sprite(), nullptr);
+    EXPECT_EQ(g.group->linkButtons[1]->data().GooglePlay.linkAddress, "https://s/two");
+    g.buttons[0]->GetComponent<orin::ui::Button>()->Press();
+    EXPECT_EQ(launched, std::vector<std::string>{"https://store.example/one"});
+
+    // A list that is off shows nothing; an address outside the opener's
+    // allowlist opens nothing.
+    writeList(false, "https://store.example/one");
+    Group off = makeGroup("Off");
+    EXPECT_EQ(stepUntilLoaded(off), 0);
+    writeList(true, "javascript:alert(1)");
+    Group hostile = makeGroup("Hostile");
+    EXPECT_EQ(stepUntilLoaded(hostile), 1);
+    hostile.buttons[0]->GetComponent<orin::ui::Button>()->Press();
+    EXPECT_EQ(launched.size(), 1u) << "the hostile address was not opened";
 }
 
 }  // namespace
