@@ -56,12 +56,14 @@ function(vela_add_library name alias)
   vela_target_settings(${name})
 endfunction()
 
-# vela_add_test(<name> [SOURCES ...] [DEPS ...] [TIMEOUT seconds] [SERIAL])
+# vela_add_test(<name> [SOURCES ...] [DEPS ...] [TIMEOUT seconds] [SERIAL]
+#               [ENVIRONMENT NAME=value ...] [PROPERTIES name value ...])
 # One GoogleTest binary per module, each test case registered with CTest.
 # Tests run headless: SDL gets its dummy drivers, and the binary knows where
-# the source tree (fixtures, resources) and its build tree are.
+# the source tree (fixtures, resources) and its build tree are. PROPERTIES
+# go to every case (a CTest fixture the cases need, for instance).
 function(vela_add_test name)
-  cmake_parse_arguments(A "SERIAL" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
@@ -75,7 +77,8 @@ function(vela_add_test name)
     VELA_BINARY_DIR="${PROJECT_BINARY_DIR}"
     VELA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   vela_target_settings(${name})
-  set(props ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8" TIMEOUT ${A_TIMEOUT})
+  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8" ${A_ENVIRONMENT})
+  set(props ENVIRONMENT "${environment}" TIMEOUT ${A_TIMEOUT} ${A_PROPERTIES})
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()

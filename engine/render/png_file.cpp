@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -80,6 +81,33 @@ bool ReadPng(const std::filesystem::path& file, PixelImage& image, std::string& 
     PixelImage read(static_cast<int>(png.width), static_cast<int>(png.height));
     if (!png_image_finish_read(&png, nullptr, read.rgba.data(), 0, nullptr)) {
         error = "PNG \"" + file.string() + "\": " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    png_image_free(&png);
+    image = std::move(read);
+    return true;
+}
+
+bool DecodePng(std::span<const std::uint8_t> bytes, int maxSide, PixelImage& image, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (bytes.empty() || !png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        error = std::string("not a PNG: ") + (bytes.empty() ? "no bytes" : png.message);
+        png_image_free(&png);
+        return false;
+    }
+    const auto side = static_cast<png_uint_32>(std::min(maxSide, Texture::kMaxSide));
+    if (png.width == 0 || png.height == 0 || png.width > side || png.height > side) {
+        error = "PNG size " + std::to_string(png.width) + " x " + std::to_string(png.height) + " is outside 1.." +
+                std::to_string(side);
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    PixelImage read(static_cast<int>(png.width), static_cast<int>(png.height));
+    if (!png_image_finish_read(&png, nullptr, read.rgba.data(), 0, nullptr)) {
+        error = std::string("PNG: ") + png.message;
         png_image_free(&png);
         return false;
     }

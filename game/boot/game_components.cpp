@@ -14,6 +14,7 @@
 #include "game/boot/sand_glass.h"
 #include "game/boot/template_children.h"
 #include "game/services/notification_utility.h"
+#include "game/services/recommendation_games_link_group.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
 #include "game/outcomes/outcome_components.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterStoryComponents(registry);
     RegisterOutcomeComponents(registry);
     NotificationUtility::Register(registry);
+    RecommendationGamesLinkGroup::Register(registry);
     registry.Register<AppMain>("AppMain");
     registry.Register<RootUIComponent>("RootUIComponent");
     registry.Register<LoadingUIComponent>("LoadingUIComponent");

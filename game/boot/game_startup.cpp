@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "engine/net/net_settings.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/platform.h"
 #include "engine/resources/component_registry.h"
@@ -25,6 +26,9 @@ void GameStartup::Configure(orin::World& world, const orin::platform::DataFolder
     }
     orin::Resources::Of(world).SetRoot(folders.resourcesDir());
     orin::net::SetFileRoot(folders.dataDir());
+    // A development server's own certificate authority (scripts/serve writes
+    // it); verification stays on either way.
+    if (GameConfig::Get().Has("netCaFile")) orin::net::Settings().caFile = GameConfig::Get().Path("netCaFile").string();
     RegisterGameComponents(orin::ComponentRegistry::Of(world));
     orin::text::FontLibrary& fonts = orin::text::TextEngine::Current().fonts();
     if (fonts.manifest().entries().empty()) {
