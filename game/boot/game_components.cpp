@@ -18,6 +18,7 @@
 #include "game/story/game_ui_component.h"
 #include "game/outcomes/outcome_components.h"
 #include "game/story/story_components.h"
+#include "game/timeline/timeline_components.h"
 #include "game/ui/transition_component.h"
 #include "game/ui/ui_kit_components.h"
 
@@ -29,6 +30,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterChatCellComponents(registry);
     RegisterStoryComponents(registry);
     RegisterOutcomeComponents(registry);
+    RegisterTimelineComponents(registry);
     NotificationUtility::Register(registry);
     registry.Register<AppMain>("AppMain");
     registry.Register<RootUIComponent>("RootUIComponent");

@@ -1,0 +1,51 @@
+#pragma once
+// The route map tab: the chapters of the timeline table as a scrolling
+// column of chapter items, alternating between a left and a right template
+// (or one template for every chapter), joined by connectors. Built once when
+// the game screen initialises its tabs and refreshed each time it comes to
+// the front, so a route reached in the middle of a chapter shows at once.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/resources/template.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/story/tab_ui_component.h"
+
+namespace orin {
+class FieldMap;
+}
+
+namespace vela {
+
+class TimeLineChapterItem;
+
+class TimelineUIComponent2 : public TabUIComponent {
+public:
+    enum class TYPE : int { TYPE1 = 0, TYPE2 = 1 };
+    // The timeline record's type takes LEFT, RIGHT and END.
+    enum class TimeLine_Type : int { LEFT = 0, RIGHT = 1, END = 2, NONE = 3 };
+
+    TYPE m_TYPE = TYPE::TYPE1;
+    orin::Ref<orin::ui::ScrollRect> scrollRect;
+    orin::TemplateRef m_SingleTypeItemPrefab;
+    orin::TemplateRef m_LeftItemPrefab;
+    orin::TemplateRef m_RightItemPrefab;
+    float INI_POS_Y = -320.0f;
+
+    void Initialize() override;
+    void OnComponentAppears() override;
+    void SetData();
+
+    const std::vector<orin::Ref<TimeLineChapterItem>>& items() const { return m_ItemPrefabList; }
+
+    void Fields(orin::FieldMap& f);
+    std::string_view TypeName() const override { return "TimelineUIComponent2"; }
+
+private:
+    std::vector<orin::Ref<TimeLineChapterItem>> m_ItemPrefabList;
+    float TEMP_POS_Y = 0.0f;
+};
+
+}  // namespace vela
