@@ -1,8 +1,12 @@
 #include "game/timeline/checkpoint_restart.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/report.h"
+#include "engine/net/net_settings.h"
 #include "game/content/table.h"
 #include "game/content/table_load.h"
 #include "game/core/define.h"
@@ -40,8 +44,18 @@ bool CheckpointRestart::CanLoadChapterOf(int id) {
     const Table& table = Table::Get();
     const int first = chapter * Define::CHAPTER_DIGIT_VAR + 100;
     if (table.ChatData.ContainsKey(first) && table.ChatLanguage.ContainsKey(first)) return true;
-    return TableLoad::HasLoader(util::Format("ChatData{0}", chapter)) &&
-           TableLoad::HasLoader(util::Format("Chat{0}KOR", chapter));
+    const std::string nodes = util::Format("ChatData{0}", chapter);
+    const std::string lines = util::Format("Chat{0}KOR", chapter);
+    if (!TableLoad::HasLoader(nodes) || !TableLoad::HasLoader(lines)) return false;
+    // A loader exists for every chapter number the game knows; the files
+    // must be in the installed data folder as well.
+    const std::string& root = orin::net::Settings().fileRoot;
+    if (root.empty()) return false;
+    std::error_code ec;
+    for (const std::string& name : {nodes, lines}) {
+        if (!std::filesystem::is_regular_file(std::filesystem::path(root) / (name + ".bytes"), ec)) return false;
+    }
+    return true;
 }
 
 bool CheckpointRestart::Run(const DataManager::Restart& restart) {

@@ -25,8 +25,8 @@ public:
     // What a checkpoint cell applies: the node, affinities and events reset.
     static DataManager::Restart ToNode(int id);
 
-    // Whether the chapter of node `id` has its node and line tables (loaded,
-    // or a loader for each).
+    // Whether the chapter of node `id` has its node and line tables: loaded
+    // already, or both files in the installed data folder.
     static bool CanLoadChapterOf(int id);
 
     // The restart itself; false (reported, nothing changed) when the chapter
