@@ -5,7 +5,10 @@
 #include "game/timeline/time_line_route_info_ui.h"
 #include "game/timeline/time_line_route_item.h"
 #include "game/timeline/time_line_route_pop_ui.h"
+#include "game/timeline/timeline_cell.h"
 #include "game/timeline/timeline_ui_component2.h"
+#include "game/timeline/timeline_ui_component3.h"
+#include "game/timeline/timeline_view.h"
 
 namespace vela {
 
@@ -15,6 +18,13 @@ void RegisterTimelineComponents(orin::ComponentRegistry& registry) {
     registry.Register<TimeLineRoutePopUI>("TimeLineRoutePopUI");
     registry.Register<TimeLineRouteItem>("TimeLineRouteItem");
     registry.Register<TimeLineRouteInfoUI>("TimeLineRouteInfoUI");
+    registry.Register<TimelineUIComponent3>("TimelineUIComponent3");
+    registry.Register<Timeline3::TimelineView>("TimelineView");
+    registry.Register<Timeline3::Node>("Timeline3.Node");
+    registry.Register<TitleCell>("TitleCell");
+    registry.Register<ChapterTitleCell>("ChapterTitleCell");
+    registry.Register<HistoryCell>("HistoryCell");
+    registry.Register<CheckpointCell>("CheckpointCell");
 }
 
 }  // namespace vela

@@ -1,10 +1,14 @@
 #include "game/timeline/timeline_ui_component2.h"
 
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/resources/field_map.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/table.h"
 #include "game/localisation/font_manager.h"
+#include "game/localisation/string_table.h"
+#include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
 #include "game/timeline/time_line_chapter_item.h"
 
@@ -17,9 +21,37 @@ void TimelineUIComponent2::Fields(orin::FieldMap& f) {
     f("m_LeftItemPrefab", m_LeftItemPrefab);
     f("m_RightItemPrefab", m_RightItemPrefab);
     f("INI_POS_Y", INI_POS_Y);
+    f("m_listRoot", m_listRoot);
+    f("m_mapRoot", m_mapRoot);
+    f("m_listButton", m_listButton);
+    f("m_mapButton", m_mapButton);
+}
+
+void TimelineUIComponent2::ShowStoryMap(bool map) {
+    m_mapShown = map;
+    if (orin::GameObject* list = m_listRoot.Get()) list->SetActive(!map);
+    if (orin::GameObject* mapRoot = m_mapRoot.Get()) mapRoot->SetActive(map);
+    // The chosen side is pressed in (not pressable), the other one offered.
+    if (UIExtension::Button* b = m_listButton.Get()) b->SetInteractable(map);
+    if (UIExtension::Button* b = m_mapButton.Get()) b->SetInteractable(!map);
 }
 
 void TimelineUIComponent2::Initialize() {
+    auto bind = [this](UIExtension::Button* b, bool map) {
+        if (!b) return;
+        if (orin::ui::Text* label = b->text.Get()) {
+            label->SetText(std::string(StringTable::Get().Lang(map ? MAP_LABEL : LIST_LABEL).content));
+        }
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener([self = orin::Ref<TimelineUIComponent2>(this), map] {
+            SoundManager::Click();
+            if (TimelineUIComponent2* tab = self.Get()) tab->ShowStoryMap(map);
+        });
+    };
+    bind(m_listButton.Get(), false);
+    bind(m_mapButton.Get(), true);
+    m_mapShown = true;
+    ShowStoryMap(false);
     // Every item gets the current font, whichever template it came from.
     for (const auto& item : m_ItemPrefabList) {
         if (TimeLineChapterItem* i = item.Get()) FontManager::Get().ChangeFont(i->gameObject());
