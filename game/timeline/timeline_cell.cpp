@@ -8,9 +8,9 @@
 #include "game/core/define.h"
 #include "game/localisation/string_table.h"
 #include "game/media/sound_manager.h"
-#include "game/story/game_ui_component.h"
 #include "game/story/story_host.h"
 #include "game/timeline/checkpoint_restart.h"
+#include "game/timeline/play_history_ui_component.h"
 #include "game/util/format.h"
 
 namespace vela {
@@ -130,10 +130,8 @@ void CheckpointCell::TransitToCheckpoint() {
                                CheckpointRestart::ToNode(m_info.chapterId));
 }
 
-void OpenPlayHistory(int /*routeId*/, int /*chapterId*/) {
-    if (GameUIComponent* game = GameUIComponent::Get()) {
-        if (GameUIComponent::IPanel* panel = game->playHistoryUIComponent.Get()) panel->Show();
-    }
+void OpenPlayHistory(int routeId, int chapterId) {
+    if (PlayHistoryUIComponent* panel = PlayHistoryUIComponent::Find()) panel->Show(routeId, chapterId);
 }
 
 }  // namespace vela

@@ -1,6 +1,7 @@
 #include "game/timeline/timeline_components.h"
 
 #include "engine/resources/component_registry.h"
+#include "game/timeline/play_history_ui_component.h"
 #include "game/timeline/time_line_chapter_item.h"
 #include "game/timeline/time_line_route_info_ui.h"
 #include "game/timeline/time_line_route_item.h"
@@ -18,6 +19,7 @@ void RegisterTimelineComponents(orin::ComponentRegistry& registry) {
     registry.Register<TimeLineRoutePopUI>("TimeLineRoutePopUI");
     registry.Register<TimeLineRouteItem>("TimeLineRouteItem");
     registry.Register<TimeLineRouteInfoUI>("TimeLineRouteInfoUI");
+    registry.Register<PlayHistoryUIComponent>("PlayHistoryUIComponent");
     registry.Register<TimelineUIComponent3>("TimelineUIComponent3");
     registry.Register<Timeline3::TimelineView>("TimelineView");
     registry.Register<Timeline3::Node>("Timeline3.Node");
