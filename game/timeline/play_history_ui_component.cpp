@@ -19,6 +19,7 @@
 #include "game/story/chat_cell_view.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/story_host.h"
+#include "game/timeline/checkpoint_restart.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/popup_message_utility.h"
 
@@ -67,7 +68,10 @@ bool PlayHistoryUIComponent::Show(int /*routeId*/, int chapterId) {
     }
     m_loading = true;
     orin::Ref<PlayHistoryUIComponent> self(this);
-    const bool started = DataBaseManager::Ins()->ChapterDataLoad(
+    // A chapter whose files are not installed never calls back: refused here.
+    const bool started =
+        CheckpointRestart::CanLoadChapterOf(chapterId * Define::CHAPTER_DIGIT_VAR + 100) &&
+        DataBaseManager::Ins()->ChapterDataLoad(
         chapterId, LanguageCode(DataManager::LanguageSetting()), [self, chapterId] {
             if (PlayHistoryUIComponent* panel = self.Get()) panel->OnLoaded(chapterId);
         });
