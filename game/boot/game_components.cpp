@@ -19,6 +19,7 @@
 #include "game/story/game_ui_component.h"
 #include "game/outcomes/outcome_components.h"
 #include "game/story/story_components.h"
+#include "game/timeline/timeline_components.h"
 #include "game/ui/transition_component.h"
 #include "game/ui/ui_kit_components.h"
 
@@ -30,6 +31,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterChatCellComponents(registry);
     RegisterStoryComponents(registry);
     RegisterOutcomeComponents(registry);
+    RegisterTimelineComponents(registry);
     NotificationUtility::Register(registry);
     RecommendationGamesLinkGroup::Register(registry);
     registry.Register<AppMain>("AppMain");

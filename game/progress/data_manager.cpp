@@ -299,6 +299,10 @@ void DataManager::ValidationSaveData() {
     }
 }
 
+namespace {
+void ApplyPendingHistoryDisable(SaveFile& saves);
+}  // namespace
+
 void DataManager::LoadGameDataFromAutoSavedGameData() {
     SaveFile& saves = Saves();
     DataManagerState& state = State();
@@ -311,6 +315,8 @@ void DataManager::LoadGameDataFromAutoSavedGameData() {
     }
     EnsureList();
     if (state.id == 0) Id(Define::DefaultChatDataID);
+    // A restart the power cut short of its history entries.
+    ApplyPendingHistoryDisable(saves);
 }
 
 bool DataManager::IsConvertCharacterInfoAddList() { return State().isConvertCharacterInfoAddList; }
@@ -376,6 +382,76 @@ void DataManager::SaveChatData(const std::vector<SavedChatData>& list) {
 
 void DataManager::SaveChatData(const std::vector<SavedChatData>* list) {
     if (list) SaveChatData(*list);
+}
+
+namespace {
+
+// History entries a restart disables, written with the restart's save point
+// and removed once the collectibles file holds them.
+constexpr std::string_view kPendingHistoryDisableKey = "RestartHistoryDisable";
+
+void ApplyPendingHistoryDisable(SaveFile& saves) {
+    if (!saves.KeyExists(kMain, kPendingHistoryDisableKey)) return;
+    const std::vector<std::int32_t> pending = saves.GetIntList(kMain, kPendingHistoryDisableKey);
+    Status written = saves.Update(kCollect, [&](SaveDocument& doc) {
+        for (std::int32_t index : pending) doc.Set(StateKey("HistoryDisable", index), true);
+    });
+    if (!written.ok()) {
+        // Kept for the next start.
+        ReportFailure(written, "the history entries of the restart");
+        return;
+    }
+    ReportFailure(saves.DeleteKey(kMain, kPendingHistoryDisableKey), std::string(kPendingHistoryDisableKey));
+}
+
+}  // namespace
+
+bool DataManager::RestartFromCheckpoint(const Restart& restart) {
+    SaveFile& saves = Saves();
+    DataManagerState& state = State();
+    EnsureList();
+    const std::vector<CharacterData> before = state.characters;
+    const int idBefore = state.id;
+    const int timeLineBefore = state.timeLineChatId;
+    Id(restart.id);
+    ResetCharactersStat();
+    for (const auto& [character, stat] : restart.stats) SetCharacterStat(character, stat);
+    for (int character : restart.lockCharacters) SetCharacterLock(character);
+    std::vector<std::int32_t> pending;
+    if (saves.KeyExists(kMain, kPendingHistoryDisableKey)) pending = saves.GetIntList(kMain, kPendingHistoryDisableKey);
+    pending.insert(pending.end(), restart.disableHistories.begin(), restart.disableHistories.end());
+    {
+        SaveFile::FolderSyncBatch batch(saves);
+        Status saved = saves.Update(kMain, [&](SaveDocument& doc) {
+            doc.Set(kChatIdKey, state.id);
+            doc.Set(kTimeLineChatIdKey, state.timeLineChatId);
+            doc.Set(kRouteIdKey, state.route);
+            doc.SetRecords(kCharactersDataKey, state.characters);
+            doc.Set(kBackGroundImgKey, state.backGroundImg);
+            doc.Set(kBackgroundMusicHistoryKey, std::string());
+            doc.SetRecords(kChatDataListKey, std::vector<SavedChatData>{});
+            doc.EraseContaining(kEventsPrefix);
+            for (int id : restart.events) doc.Set(EventKey(id), id);
+            if (pending.empty()) {
+                doc.Erase(kPendingHistoryDisableKey);
+            } else {
+                doc.Set(kPendingHistoryDisableKey, pending);
+            }
+        });
+        if (!saved.ok()) {
+            ReportFailure(saved, "the restart from a checkpoint");
+            state.characters = before;
+            state.id = idBefore;
+            state.timeLineChatId = timeLineBefore;
+            return false;
+        }
+        Backup();
+        Status synced = batch.Finish();
+        if (!synced.ok()) orin::ReportError("the restart did not reach the disk: " + synced.message());
+    }
+    ApplyPendingHistoryDisable(saves);
+    ProgressStorage::Get().CommitPrefs();
+    return true;
 }
 
 void DataManager::SaveChatDataWithEmptyData() { SaveChatData(std::vector<SavedChatData>{}); }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/localisation/languages.h"
@@ -80,6 +81,23 @@ public:
     // An absent list writes nothing.
     static void SaveChatData(const std::vector<SavedChatData>* list);
     static void SaveChatDataWithEmptyData();
+    // A restart from a checkpoint in one save point: the story position, the
+    // characters (affinities reset, then `stats` set, then `lockCharacters`
+    // locked again), the event log (emptied, then `events`), the music
+    // history and the chat log (both emptied) reach the disk in one write
+    // of the game file, so a crash leaves the old save or the new one. The
+    // history entries to disable ride in that write and are carried over to
+    // the collectibles file right after (again at the next start, when the
+    // power went in between). Answers false, with the old state kept in
+    // memory and on disk, when the write fails.
+    struct Restart {
+        int id = 0;
+        std::vector<std::pair<int, int>> stats;  // (character, affinity), in order
+        std::vector<int> events;
+        std::vector<int> lockCharacters;
+        std::vector<int> disableHistories;
+    };
+    static bool RestartFromCheckpoint(const Restart& restart);
     static void ResetSaveData();
     // The log to redraw on resume: without the trailing entries of the
     // current node, empty when it mixes chapters.

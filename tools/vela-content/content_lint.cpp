@@ -17,6 +17,7 @@
 #include "game/boot/sprite_atlas.h"
 #include "game/util/format.h"
 #include "tools/vela-content/content_sources.h"
+#include "tools/vela-content/timeline_lint.h"
 
 namespace vela::tool {
 namespace {
@@ -695,6 +696,10 @@ LintReport LintContentDirectory(const fs::path& sourceDir, const fs::path& atlas
     for (const LintFinding& f : sprites.errors) report.lines.push_back(f.ToString());
     ContentLint lint(content, sprites.names);
     for (const LintFinding& f : lint.Run()) report.lines.push_back(f.ToString());
+    // The route map's files sit in the resources folder beside the atlases.
+    for (const LintFinding& f : LintTimeline(content, sprites.names, atlasDir.parent_path())) {
+        report.lines.push_back(f.ToString());
+    }
     return report;
 }
 
