@@ -31,37 +31,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_CompileOneLongLine(benchmark::State& state) {
-    const auto cells = static_cast<std::size_t>(state.range(0));
+// `count` numbers, each followed by `separator`: one long line (',') or many lines ('\n').
+void CompileNumbers(benchmark::State& state, char separator) {
+    const auto count = static_cast<std::size_t>(state.range(0));
     std::string text;
-    text.reserve(cells * 7);
-    for (std::size_t i = 0; i < cells; ++i) {
-        if (i) text += ',';
+    text.reserve(count * 7);
+    for (std::size_t i = 0; i < count; ++i) {
         text += std::to_string(100000 + i % 900000);
+        text += separator;
     }
-    text += '\n';
+    text.back() = '\n';
     for (auto _ : state) {
         vela::tool::CompileResult r = vela::tool::CompileTable(vela::TableKind::Route, text, "Route.csv");
         benchmark::DoNotOptimize(r.errors.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_CompileOneLongLine)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-void BM_CompileManyLines(benchmark::State& state) {
-    const auto lines = static_cast<std::size_t>(state.range(0));
-    std::string text;
-    text.reserve(lines * 7);
-    for (std::size_t i = 0; i < lines; ++i) {
-        text += std::to_string(100000 + i % 900000);
-        text += '\n';
-    }
-    for (auto _ : state) {
-        vela::tool::CompileResult r = vela::tool::CompileTable(vela::TableKind::Route, text, "Route.csv");
-        benchmark::DoNotOptimize(r.errors.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
+void BM_CompileOneLongLine(benchmark::State& state) { CompileNumbers(state, ','); }
+void BM_CompileManyLines(benchmark::State& state) { CompileNumbers(state, '\n'); }
+BENCHMARK(BM_CompileOneLongLine)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileManyLines)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // A language table of `rows` rows: an id, a key and fourteen texts a row.
