@@ -94,7 +94,10 @@ std::string ScriptRunner::ScreenTexts() const {
     UiSnapshot snap(m_session.world());
     std::string out;
     for (const std::string& t : snap.panelTexts()) out += "\n    " + t;
-    for (const PressableButton& b : snap.buttons()) out += "\n    [" + b.label + "] " + b.object->GetPath();
+    // Listed by the paths tap takes, so one can be copied into the script.
+    for (const PressableButton& b : snap.buttons()) {
+        out += "\n    [" + b.label + "] " + UiSnapshot::PathOf(m_session.world(), *b.object);
+    }
     return out.empty() ? std::string("(nothing on screen)") : out;
 }
 

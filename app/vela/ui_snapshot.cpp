@@ -114,6 +114,19 @@ orin::GameObject* UiSnapshot::FindPath(orin::World& world, std::string_view path
     return nullptr;
 }
 
+std::string UiSnapshot::PathOf(orin::World& world, const orin::GameObject& object) {
+    std::string below = object.name();
+    for (const orin::GameObject* o = object.parent(); o; o = o->parent()) {
+        if (o->CompareTag(AppMain::TagMainCanvas) || o->CompareTag(AppMain::TagSubCanvas)) {
+            // A same-named object on an earlier canvas would be found first.
+            if (FindPath(world, below) == &object) return below;
+            break;
+        }
+        below = o->name() + "/" + below;
+    }
+    return "/" + object.GetPath();
+}
+
 std::string UiSnapshot::TextsOf(const orin::GameObject& object) {
     std::string out;
     for (orin::ui::Text* text : object.GetComponentsInChildren<orin::ui::Text>()) {

@@ -37,6 +37,10 @@ public:
     // An object by path from a canvas ("GameUI/Tab/Button"), the main canvas
     // first; a leading "/" makes it a path from the world's root.
     static orin::GameObject* FindPath(orin::World& world, std::string_view path);
+    // The path FindPath takes back to `object`: from the canvas it is drawn
+    // on ("GameUI/TitleBar/StoreButton"), or "/" and the path from the root
+    // for an object under no canvas or hidden by one drawn earlier.
+    static std::string PathOf(orin::World& world, const orin::GameObject& object);
     // The visible texts of an object and its children, joined by " ".
     static std::string TextsOf(const orin::GameObject& object);
     // The chat rows on screen as (log index, line): names, lines, and short
