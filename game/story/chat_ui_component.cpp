@@ -111,6 +111,8 @@ void ChatUIComponent::Fields(orin::FieldMap& f) {
     f("imagePopoverPrefab", m_imagePopoverTemplate);
     f("monologPopoverPrefab", m_monologPopoverTemplate);
     f("minimumTimeToSkip", minimumTimeToSkip);
+    // The screen's own room below the log (its pause button floats there).
+    f("_defaultScrollerBottomPadding", _defaultScrollerBottomPadding);
 }
 
 void ChatUIComponent::Awake() {

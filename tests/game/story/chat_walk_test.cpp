@@ -556,7 +556,8 @@ TEST_F(ChatWalk, OverlayNodesShowOverTheLogAndLogWhatTheyShould) {
             const auto& focus = *chat->focusedChatPopoverUIComponent;
             float lastRows = log().back().height;
             if (log().size() >= 2 && log()[log().size() - 2].isNameCell) lastRows += log()[log().size() - 2].height;
-            const float expected = std::max(100.0f, std::ceil(focus.imageFixedHeight + focus.contentPadding) - lastRows);
+            const float expected = std::max(static_cast<float>(chat->defaultScrollerBottomPadding()),
+                                            std::ceil(focus.imageFixedHeight + focus.contentPadding) - lastRows);
             EXPECT_NEAR(list().paddingBottom(), expected, 1.0f);
             focusRoom = true;
         }
