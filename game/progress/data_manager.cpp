@@ -534,7 +534,7 @@ bool DataManager::GetHistoryDisableState(int index) {
 
 void DataManager::SetAchievementState(int index, bool state) {
     const bool first = state && !Saves().GetBool(kCollect, StateKey("Achievement", index));
-    if (first) ProgressNotices::Get().Post({ProgressNotices::Kind::AchievementUnlocked, 0, 0});
+    if (first) ProgressNotices::Get().Post({ProgressNotices::Kind::AchievementUnlocked, index, 0});
     SetUnlockFlag("Achievement", index, state, kAchievementUpdatedKey);
 }
 

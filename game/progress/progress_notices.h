@@ -1,6 +1,6 @@
 #pragma once
 // What the progress store tells the notice banner: an achievement unlocked
-// for the first time, and an unlocked character's affinity changed (by the
+// for the first time (by its id, so the banner can name it), and an unlocked character's affinity changed (by the
 // amount asked for, before clamping). One per world. The banner installs its
 // Append calls as the sink; until one is installed, notices wait in order and
 // the sink receives them when it arrives.

@@ -10,6 +10,10 @@ NotificationQueue& NotificationQueue::Get() { return orin::World::Get().services
 
 void NotificationQueue::Append(MessageType type) { messageQueue.push_back(MessageInfo{type, 0, 0, std::string()}); }
 
+void NotificationQueue::Append(MessageType type, int id) {
+    messageQueue.push_back(MessageInfo{type, id, 0, std::string()});
+}
+
 void NotificationQueue::Append(int id, int amount) {
     messageQueue.push_back(MessageInfo{MessageType::StatChanged, id, amount, "null"});
 }

@@ -36,6 +36,8 @@ public:
 
     // A message of that type with no id and no amount.
     void Append(MessageType type);
+    // A message of that type about record `id` (the achievement unlocked).
+    void Append(MessageType type, int id);
     // An affinity change of character `id` by `amount` (the change as asked
     // for, before clamping); its text reads "null" and is not used.
     void Append(int id, int amount);

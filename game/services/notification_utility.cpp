@@ -39,7 +39,7 @@ void LinkProgressNotices(ProgressNotices& notices) {
                 queue.Append(notice.id, notice.amount);
                 return;
             case ProgressNotices::Kind::AchievementUnlocked:
-                queue.Append(NotificationQueue::MessageType::AchievementUnlocked);
+                queue.Append(NotificationQueue::MessageType::AchievementUnlocked, notice.id);
                 return;
         }
         orin::ReportError(util::Format("NotificationUtility: progress notice of unknown kind {0} dropped",
@@ -119,6 +119,8 @@ void NotificationUtility::Initialize() {
 
 void NotificationUtility::Append(MessageType type) { messageQueue().Append(type); }
 
+void NotificationUtility::Append(MessageType type, int id) { messageQueue().Append(type, id); }
+
 void NotificationUtility::Append(int id, int amount) { messageQueue().Append(id, amount); }
 
 void NotificationUtility::Append(std::string msg) { messageQueue().Append(std::move(msg)); }
@@ -160,7 +162,10 @@ bool NotificationUtility::Present(const MessageInfo& info) {
                 picture->SetSprite(achievement ? achievementUnlockNotificationThumbnail
                                                : historyUnlockNotificationThumbnail);
             }
-            if (auto* line = text.Get()) line->SetText(std::string(StringTable::Get().Lang(code).content));
+            if (auto* line = text.Get()) {
+                line->SetText(achievement ? AchievementText(info)
+                                          : std::string(StringTable::Get().Lang(code).content));
+            }
             break;
         }
         case MessageType::AlramMsg:
@@ -179,6 +184,18 @@ bool NotificationUtility::Present(const MessageInfo& info) {
     SetShown(text.Get(), !system);
     SetShown(text2.Get(), system);
     return true;
+}
+
+std::string NotificationUtility::AchievementText(const MessageInfo& info) const {
+    std::string notice(StringTable::Get().Lang(Define::ACHIEVEMENT_UNLOCK_TXT).content);
+    // Appended without an id (the type alone), the notice names nothing.
+    if (info.Id == 0) return notice;
+    // The lookup reports an achievement without a record; the notice stays.
+    const Achievement* achievement = DataBaseManager::Ins()->GetAchievement(info.Id);
+    if (!achievement) return notice;
+    const std::string name(StringTable::Get().Lang(achievement->informationCode).content);
+    if (name.empty()) return notice;
+    return util::Format(ACHIEVEMENT_NAME_FORMAT, notice, name);
 }
 
 bool NotificationUtility::PresentStatChanged(const MessageInfo& info) {

@@ -40,6 +40,8 @@ public:
     static constexpr float SLIDE_DURATION = 0.85f;
     // Opacity of the background while a notice is on screen.
     static constexpr float BACKGROUND_ALPHA = 0.8f;
+    // The achievement's name under the notice: a little smaller, in gold.
+    static constexpr const char* ACHIEVEMENT_NAME_FORMAT = "{0}\n<size=34><color=#F5C45EFF>{1}</color></size>";
 
     // The scene's instance, searched once and then held; nullptr (reported)
     // when no object of the scene carries the banner.
@@ -67,6 +69,9 @@ public:
     void Initialize();
 
     void Append(MessageType type);
+    // A notice about record `id`: an unlocked achievement is named under
+    // the notice's text.
+    void Append(MessageType type, int id);
     // An affinity change of character `id` by `amount`.
     void Append(int id, int amount);
     // A system message of the story.
@@ -96,6 +101,8 @@ private:
     // character without a record, or one not unlocked).
     bool Present(const MessageInfo& info);
     bool PresentStatChanged(const MessageInfo& info);
+    // Text 65, with the achievement's name under it when the notice has its id.
+    std::string AchievementText(const MessageInfo& info) const;
     orin::Routine HideAfterDelay();
     void OnSlideOutComplete();
     void ResetContents();

@@ -218,7 +218,7 @@ TEST_F(DataManagerTest, AnAchievementPostsOneNoticeOnItsFirstUnlock) {
     ProgressNotices::Get().TakePending();
     DataManager::SetAchievementState(4, true);
     DataManager::SetAchievementState(4, true);
-    const std::vector<Notice> once = {{Kind::AchievementUnlocked, 0, 0}};
+    const std::vector<Notice> once = {{Kind::AchievementUnlocked, 4, 0}};
     EXPECT_EQ(ProgressNotices::Get().TakePending(), once);
     EXPECT_TRUE(DataManager::AchievementUpdated());
     DataManager::AchievementUpdated(false);

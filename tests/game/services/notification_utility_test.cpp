@@ -2,9 +2,13 @@
 // atlases, fed as in play (the progress store's affinity changes, the story
 // player's queue, direct appends) and driven frame by frame with taps.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/core/define.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/progress_storage.h"
 #include "game/progress/progress_notices.h"
 #include "game/services/notification_queue.h"
 #include "game/services/notification_utility.h"
@@ -41,14 +46,28 @@ std::string LanguageCsv() {
         {Define::ALBUM_UNLOCK_TXT, "New history entry"},
         {Define::ACHIEVEMENT_UNLOCK_TXT, "Achievement unlocked"},
         {1100, "Ari"}, {1101, "Juno"}, {1102, "Tae"}, {1103, "Nell"},
+        {2103, "Keeper's Apprentice"},
     };
     for (const auto& [code, eng] : rows) csv += std::to_string(code) + ",,," + eng + ",,,,,,,,,,,,\n";
     return csv;
 }
 
+std::string WithoutTags(const std::string& rich) { return std::regex_replace(rich, std::regex("<[^>]*>"), ""); }
+
 class BannerTest : public testing::WorldWithErrors {
 protected:
+    // The progress the notices come from lives in a folder of the test's own.
+    std::filesystem::path saveDir = std::filesystem::temp_directory_path() /
+                                    ("vela_banner_" + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    void TearDown() override { std::filesystem::remove_all(saveDir); }
+
     void SetUp() override {
+        std::filesystem::remove_all(saveDir);
+        ProgressStorageSettings storage;
+        storage.folder = saveDir.string();
+        ProgressStorage::Open(storage);
         orin::Resources::Of(world).SetRoot(std::string(VELA_SOURCE_DIR) + "/assets/resources");
         orin::ComponentRegistry& registry = orin::ComponentRegistry::Of(world);
         orin::ui::RegisterComponents(registry);
@@ -64,6 +83,9 @@ protected:
         LoadCsv(TableKind::SourceList,
                 "Num,Image\n201,Profile/prof_ari\n202,Profile/prof_juno\n203,Profile/prof_tae\n"
                 "204,Profile/prof_nell\n");
+        LoadCsv(TableKind::Achievement,
+                "num,imageCode,informationCode,exclusiveThumbnail,discriptionCode,HintCode\n"
+                "2003,604,2103,604,2203,2303\n");
         for (int id = 0; id < 3; ++id) DataManager::SetCharacterState(id, true);  // Nell (3) stays locked
         for (int id = 0; id < 4; ++id) DataManager::SetCharacterStat(id, 50);
 
@@ -269,6 +291,36 @@ TEST_F(BannerTest, UnlockNoticesShowTheirPictureAndText) {
         EXPECT_TRUE(Shown(utility->thumbnail.Get()));
         StepUntil([&] { return !utility->IsRunning(); }, 6.0, "the notice ends");
     }
+}
+
+TEST_F(BannerTest, AnUnlockedAchievementIsNamedUnderTheNotice) {
+    // Through the progress store, as a story command unlocks it: the notice
+    // carries the achievement's id.
+    DataManager::SetAchievementState(2003, true);
+    ASSERT_EQ(utility->messageQueue().size(), 1u);
+    EXPECT_EQ(utility->messageQueue().messages().front().messageType, MessageType::AchievementUnlocked);
+    EXPECT_EQ(utility->messageQueue().messages().front().Id, 2003);
+    Step();
+    const std::string text = WithoutTags(Text());
+    EXPECT_EQ(text, "Achievement unlocked\nKeeper's Apprentice") << Text();
+    EXPECT_EQ(ThumbnailName(), "ic_noti_achievement");
+    StepUntil([&] { return !utility->IsRunning(); }, 6.0, "the notice ends");
+
+    // Unlocked again, it says nothing; a notice without an id names nothing.
+    DataManager::SetAchievementState(2003, true);
+    EXPECT_TRUE(utility->messageQueue().empty());
+    utility->Append(MessageType::AchievementUnlocked);
+    Step();
+    EXPECT_EQ(Text(), "Achievement unlocked");
+    StepUntil([&] { return !utility->IsRunning(); }, 6.0, "the notice ends");
+
+    // An id the content does not know is reported and the notice still shows.
+    utility->Append(MessageType::AchievementUnlocked, 2999);
+    Step();
+    EXPECT_EQ(Text(), "Achievement unlocked");
+    EXPECT_TRUE(utility->IsRunning());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("2999"), std::string::npos) << errors.back();
 }
 
 TEST_F(BannerTest, ASystemMessageUsesTheSecondTextWithoutThumbnail) {

@@ -268,7 +268,7 @@ TEST_F(ChatCommands, NoticesOfUnlocksAffinitiesAndSystemMessages) {
     Run(C::Sub, P::Character, "1,3");
     using K = ProgressNotices::Kind;
     EXPECT_THAT(ProgressNotices::Get().TakePending(),
-                ::testing::ElementsAre(ProgressNotices::Notice{K::AchievementUnlocked, 0, 0},
+                ::testing::ElementsAre(ProgressNotices::Notice{K::AchievementUnlocked, 2002, 0},
                                        ProgressNotices::Notice{K::StatChanged, 1, 130},
                                        ProgressNotices::Notice{K::StatChanged, 1, -3}))
         << "one notice per first unlock; the change as asked for";
