@@ -55,6 +55,14 @@ int main(int argc, char** argv) {
         std::cerr << "vela: --tui and --script exclude each other\n";
         return 2;
     }
+    if (!tui && script.empty()) {
+        // A window nobody can see would play unseen: say so and play here.
+        std::string why;
+        if (!orin::render::SdlRenderer::DisplayAvailable(why)) {
+            std::cout << "vela: no display found (" << why << "); playing in the terminal\n";
+            tui = true;
+        }
+    }
     if (speedOption->count() > 0) options.speed = speed;
     if (options.dataDir.empty()) options.dataDir = DefaultFolder("data", VELA_DEFAULT_DATA);
     if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);

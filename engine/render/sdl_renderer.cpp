@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace orin::render {
@@ -50,6 +51,31 @@ PixelRect ClipPixels(const CanvasViewport& view, const Rect& clip) {
 bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
 }  // namespace
+
+bool SdlRenderer::DisplayAvailable(std::string& why) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;
+#if defined(__linux__)
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland)) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (name.empty() || name == "offscreen" || name == "dummy") {
+        why = "SDL found no display and would draw off-screen";
+        return false;
+    }
+    return true;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(const WindowOptions& options, std::string& error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());

@@ -59,6 +59,11 @@ class SdlRenderer final : public Renderer {
 public:
     // nullptr with `error` when SDL cannot make the window or any renderer for it.
     static std::unique_ptr<SdlRenderer> OpenWindow(const WindowOptions& options, std::string& error);
+    // Whether a window would be seen. Without DISPLAY and WAYLAND_DISPLAY
+    // SDL falls back to its off-screen driver and a window opens invisibly,
+    // so that counts as no display; an SDL_VIDEODRIVER set by hand (the
+    // tests' dummy driver) is taken as asked for. False with `why`.
+    static bool DisplayAvailable(std::string& why);
     // An off-screen target of that size. nullptr with `error` on failure.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(PixelSize size, std::string& error);
 

@@ -93,11 +93,13 @@ TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {
 // The program on the far side of a pseudo-terminal.
 class Pty {
 public:
-    explicit Pty(const std::vector<std::string>& args) {
+    // `unset`: variables of the test's environment the program starts without.
+    explicit Pty(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
         std::vector<std::string> argv{VELA_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         m_pid = ::forkpty(&m_fd, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
+            for (const std::string& name : unset) ::unsetenv(name.c_str());
             std::vector<char*> raw;
             for (std::string& a : argv) raw.push_back(a.data());
             raw.push_back(nullptr);
@@ -198,6 +200,19 @@ TEST(VelaTui, PlaysTheFirstLinesAndOneChoiceThroughATerminal) {
     // The answer taken goes on with its own branch only.
     EXPECT_EQ(tty.output().find("I'll be waiting at the pier"), std::string::npos) << tty.output();
     EXPECT_FALSE(std::filesystem::is_empty(dir.path / "save"));
+}
+
+TEST(VelaWithoutDisplay, SaysSoAndPlaysInTheTerminal) {
+    // The bare program, as a player starts it on a machine without a display.
+    TempDir dir("nodisplay");
+    Pty tty(CommonArgs(dir.path / "save"), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    ASSERT_TRUE(tty.started());
+    ASSERT_TRUE(tty.ReadUntil("no display found")) << tty.output();
+    EXPECT_NE(tty.output().find("playing in the terminal"), std::string::npos) << tty.output();
+    ASSERT_TRUE(tty.ReadUntil("Tap to continue")) << tty.output();
+    tty.Type("q\n");
+    ASSERT_TRUE(tty.ReadUntil("bye")) << tty.output();
+    EXPECT_EQ(tty.Wait(), 0);
 }
 
 }  // namespace
