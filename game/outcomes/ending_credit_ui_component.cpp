@@ -23,6 +23,8 @@ void EndingCreditUIComponent::EndInfo::Fields(orin::FieldMap& f) {
     f("routeId", routeId);
     f("sprite", sprite);
     f("lock_target", lock_target);
+    f("caption", caption);
+    f("titleCode", titleCode);
 }
 
 void EndingCreditUIComponent::Fields(orin::FieldMap& f) {
@@ -144,8 +146,11 @@ void EndingCreditUIComponent::TransitToEndList() {
     if (orin::ui::ScrollRect* scroll = scrollRect.Get()) scroll->gameObject()->SetActive(false);
     if (orin::ui::RectTransform* list = endListRectTransform.Get()) list->gameObject()->SetActive(true);
     for (const EndInfo& entry : info) {
-        if (orin::ui::Image* target = entry.target.Get()) {
-            target->SetSprite(DataManager::GetAchievementState(entry.routeId) ? entry.sprite : defaultContentSprite);
+        const bool reached = DataManager::GetAchievementState(entry.routeId);
+        if (orin::ui::Image* target = entry.target.Get()) target->SetSprite(reached ? entry.sprite : defaultContentSprite);
+        if (orin::ui::Text* caption = entry.caption.Get()) {
+            const int code = reached && entry.titleCode != 0 ? entry.titleCode : NOT_REACHED_TXT;
+            caption->SetText(std::string(StringTable::Get().Lang(code).content));
         }
     }
     m_steps.push_back("FadeIn 1");

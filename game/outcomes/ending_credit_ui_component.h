@@ -33,6 +33,8 @@ class EndingCreditUIComponent : public orin::ui::UIElement, public GameUICompone
 public:
     static constexpr float FADE_TIME = 1.0f;
     static constexpr int CHECKPOINT_BUTTON_TEXTS[3] = {10735, 10736, 10737};
+    // The caption of an ending not reached yet.
+    static constexpr int NOT_REACHED_TXT = 9040;
 
     // One ending of the end list.
     struct EndInfo {
@@ -40,6 +42,10 @@ public:
         int routeId = 0;  // the achievement that marks the ending as reached
         orin::SpriteRef sprite;
         orin::Ref<orin::ui::Image> lock_target;  // kept for the template; unused
+        // The name under the picture: text `titleCode` (the ending's own
+        // title) once reached, NOT_REACHED_TXT until then.
+        orin::Ref<orin::ui::Text> caption;
+        int titleCode = 0;
 
         void Fields(orin::FieldMap& f);
     };
