@@ -11,6 +11,10 @@
 #include "app/vela/game_session.h"
 #include "app/vela/ui_snapshot.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/core/define.h"
+#include "game/localisation/string_table.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 
@@ -44,6 +48,67 @@ std::string TuiFrontEnd::ButtonName(std::string_view objectName, std::string_vie
     return words;
 }
 
+namespace {
+
+// Texts of the terminal's own labels.
+constexpr int kChatTabTxt = 9041;
+constexpr int kPlayTxt = 9042;
+constexpr int kPauseTxt = 9043;
+constexpr int kTicketsTxt = 9044;
+constexpr int kCloseTxt = 9045;
+
+std::string Lang(int code) { return std::string(StringTable::Get().Lang(code).content); }
+
+bool OnlyANumber(std::string_view label) {
+    return !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == ' ';
+    });
+}
+
+// The game screen's bar buttons in the order of TuiFrontEnd::BarKeys.
+std::vector<orin::GameObject*> BarButtons() {
+    std::vector<orin::GameObject*> out;
+    GameUIComponent* game = GameUIComponent::Get();
+    auto of = [](const auto& ref) -> orin::GameObject* {
+        const auto* b = ref.Get();
+        return b ? b->gameObject() : nullptr;
+    };
+    if (!game) return out;
+    out = {of(game->m_settingButton),
+           of(game->m_storeButton),
+           of(game->tabNavigationHistoryButton),
+           of(game->tabNavigationAchievementButton),
+           of(game->tabNavigationChatButton),
+           of(game->tabNavigationCharacterListButton),
+           of(game->tabNavigationTimelineButton)};
+    return out;
+}
+
+}  // namespace
+
+std::string TuiFrontEnd::ButtonLabel(std::string_view objectName, std::string_view label) {
+    if (!label.empty() && !OnlyANumber(label)) return std::string(label);
+    struct Named {
+        std::string_view object;
+        int code;
+    };
+    static constexpr Named kNamed[] = {
+        {"SettingButton", Define::SETTING},       {"StoreButton", Define::STORE},
+        {"AchievementButton", Define::ACHIEVEMENT}, {"HistoryButton", Define::ALBUM},
+        {"ChatButton", kChatTabTxt},              {"CharacterListButton", Define::CHARACTER},
+        {"TimelineButton", Define::TIME_LINE},    {"PlayBtn", kPlayTxt},
+        {"PauseBtn", kPauseTxt},                  {"CloseButton", kCloseTxt},
+    };
+    for (const Named& n : kNamed) {
+        if (n.object != objectName) continue;
+        std::string name = Lang(n.code);
+        if (name.empty()) break;
+        if (!label.empty()) name += " (" + Lang(kTicketsTxt) + ": " + std::string(label) + ")";
+        return name;
+    }
+    return ButtonName(objectName, label);
+}
+
 TuiFrontEnd::TuiFrontEnd(GameSession& session, int inputFd, std::ostream& out)
     : m_session(session), m_in(inputFd), m_out(out) {}
 
@@ -57,13 +122,41 @@ void TuiFrontEnd::Refresh() {
     }
     UiSnapshot snap(m_session.world());
     std::string screen;
-    for (const std::string& t : snap.panelTexts()) screen += "| " + t + '\n';
-    std::vector<orin::Ref<orin::GameObject>> buttons;
-    int n = 0;
-    for (const PressableButton& b : snap.buttons()) {
-        screen += "  " + std::to_string(++n) + ") " + ButtonName(b.object->name(), b.label) + '\n';
-        buttons.emplace_back(b.object);
+    GameUIComponent* game = GameUIComponent::Get();
+    const orin::ui::Text* counter = game ? game->m_ticketCountText.Get() : nullptr;
+    for (std::size_t i = 0; i < snap.panelTexts().size(); ++i) {
+        const std::string& t = snap.panelTexts()[i];
+        // The ticket count says what it counts.
+        if (counter && snap.panelTextObjects()[i] == counter) {
+            screen += "| " + Lang(kTicketsTxt) + ": " + t + '\n';
+        } else {
+            screen += "| " + t + '\n';
+        }
     }
+    // Choices first, so their numbers start at 1 whatever else is on screen;
+    // the bars' buttons keep their letters.
+    const std::vector<orin::GameObject*> bar = BarButtons();
+    std::vector<orin::Ref<orin::GameObject>> buttons;
+    std::vector<std::pair<char, orin::Ref<orin::GameObject>>> keyed;
+    std::string numbered;
+    std::string lettered;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const PressableButton& b : snap.buttons()) {
+            const auto at = std::find(bar.begin(), bar.end(), b.object);
+            if (at != bar.end()) {
+                if (pass == 1) {
+                    const char key = BarKeys[static_cast<std::size_t>(at - bar.begin())];
+                    lettered += "  " + std::string(1, key) + ") " + ButtonLabel(b.object->name(), b.label) + '\n';
+                    keyed.emplace_back(key, b.object);
+                }
+                continue;
+            }
+            if (b.inChat != (pass == 0)) continue;
+            numbered += "  " + std::to_string(buttons.size() + 1) + ") " + ButtonLabel(b.object->name(), b.label) + '\n';
+            buttons.emplace_back(b.object);
+        }
+    }
+    screen += numbered + lettered;
     // Dots that come and go at the end of a line are an animation
     // ("Loading..."), not a new screen worth printing again.
     std::string key;
@@ -78,10 +171,11 @@ void TuiFrontEnd::Refresh() {
         at = end + 1;
     }
     if (key != m_lastScreen) {
-        m_out << "----\n" << screen << "[number: press, Enter: tap the chat, b: back, q: quit]\n";
+        m_out << "----\n" << screen << "[number or letter: press, Enter: tap the chat, b: back, q: quit]\n";
         m_lastScreen = std::move(key);
     }
     m_buttons = std::move(buttons);
+    m_keyed = std::move(keyed);
     m_out.flush();
 }
 
@@ -104,6 +198,16 @@ bool TuiFrontEnd::Handle(std::string_view line) {
         } else {
             m_session.TapAt({540.0f, 960.0f});  // the title and other full-screen taps
         }
+        return true;
+    }
+    if (line.size() == 1 && BarKeys.find(line.front()) != std::string_view::npos) {
+        for (const auto& [key, button] : m_keyed) {
+            if (key == line.front() && button) {
+                m_session.TapObject(*button.Get());
+                return true;
+            }
+        }
+        m_out << "? no button " << line << '\n';
         return true;
     }
     std::size_t number = 0;

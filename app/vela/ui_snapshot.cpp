@@ -3,6 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/list_cell_view.h"
 #include "engine/ui/list_view.h"
 #include "engine/ui/text.h"
@@ -46,6 +50,22 @@ bool TitleHidden(const orin::GameObject& title) {
     return DrawOrder(title) < DrawOrder(*game->gameObject());
 }
 
+// A tap at the button's middle would reach it: the point is on the canvas
+// and the topmost thing there is the button or one of its parts. A button
+// under an open popup, in a tab slid out of view or clipped away is not.
+bool TapReaches(orin::World& world, const orin::GameObject& button) {
+    const auto* rect = button.GetComponent<orin::ui::RectTransform>();
+    orin::ui::UISystem* ui = orin::ui::UISystem::Find(world);
+    if (!rect || !ui) return false;
+    const auto c = rect->GetWorldCorners();
+    const orin::Vec2 mid{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    if (mid.x < 0.0f || mid.y < 0.0f || mid.x > orin::ui::Canvas::kDesignSize.x || mid.y > orin::ui::Canvas::kDesignSize.y) return false;
+    for (const orin::GameObject* hit = ui->eventSystem().Raycast(mid); hit; hit = hit->parent()) {
+        if (hit == &button) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string UiSnapshot::StripTags(std::string_view text) {
@@ -69,7 +89,7 @@ std::string UiSnapshot::StripTags(std::string_view text) {
     return out;
 }
 
-UiSnapshot::UiSnapshot(orin::World& world) {
+UiSnapshot::UiSnapshot(orin::World& world) : m_world(world) {
     for (orin::GameObject* canvas : Canvases(world)) {
         if (canvas->activeInHierarchy()) Collect(*canvas, false);
     }
@@ -84,10 +104,14 @@ void UiSnapshot::Collect(const orin::GameObject& object, bool inChat) {
         std::string s = StripTags(text->text());
         if (s.empty()) continue;
         m_allTexts.push_back(s);
-        if (!inChat) m_panelTexts.push_back(std::move(s));
+        if (!inChat) {
+            m_panelTexts.push_back(std::move(s));
+            m_panelTextObjects.push_back(text);
+        }
     }
-    if (auto* button = object.GetComponent<orin::ui::Button>(); button && button->enabled() && button->interactable()) {
-        m_buttons.push_back({const_cast<orin::GameObject*>(&object), TextsOf(object)});
+    if (auto* button = object.GetComponent<orin::ui::Button>();
+        button && button->enabled() && button->interactable() && TapReaches(m_world, object)) {
+        m_buttons.push_back({const_cast<orin::GameObject*>(&object), TextsOf(object), inChat});
     }
     for (const auto& child : object.Children()) Collect(*child, inChat);
 }

@@ -13,21 +13,28 @@ namespace orin {
 class GameObject;
 class World;
 }  // namespace orin
+namespace orin::ui {
+class Text;
+}
 
 namespace vela::app {
 
 struct PressableButton {
     orin::GameObject* object = nullptr;
     std::string label;  // its texts joined by " "
+    bool inChat = false;  // a part of a chat row (a choice, a picture)
 };
 
 class UiSnapshot {
 public:
     explicit UiSnapshot(orin::World& world);
 
-    // Visible texts outside the chat rows, in tree order, tags stripped.
+    // Visible texts outside the chat rows, in tree order, tags stripped;
+    // panelTextObjects() holds the text element of each.
     const std::vector<std::string>& panelTexts() const { return m_panelTexts; }
-    // Active, enabled and interactable buttons, in tree order.
+    const std::vector<const orin::ui::Text*>& panelTextObjects() const { return m_panelTextObjects; }
+    // The buttons a tap would press now, in tree order: active, enabled,
+    // interactable, and on top where a tap at their middle lands.
     const std::vector<PressableButton>& buttons() const { return m_buttons; }
     // The first pressable button whose label contains `part`.
     const PressableButton* FindButton(std::string_view part) const;
@@ -52,7 +59,9 @@ public:
 private:
     void Collect(const orin::GameObject& object, bool inChat);
 
+    orin::World& m_world;
     std::vector<std::string> m_panelTexts;
+    std::vector<const orin::ui::Text*> m_panelTextObjects;
     std::vector<std::string> m_allTexts;
     std::vector<PressableButton> m_buttons;
 };

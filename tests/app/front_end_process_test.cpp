@@ -185,8 +185,8 @@ TEST(VelaTui, PlaysTheFirstLinesAndOneChoiceThroughATerminal) {
     tty.Type("\n");  // Enter taps
     ASSERT_TRUE(tty.ReadUntil("Chapter 1. The Last Ferry")) << tty.output();
     ASSERT_TRUE(tty.ReadUntil("Tell me you made the ferry")) << tty.output();
-    // The game screen's icon buttons are listed in words.
-    EXPECT_NE(tty.output().find(") Character List\r\n"), std::string::npos) << tty.output();
+    // The game screen's icon buttons are listed by their names in the game, under fixed letters.
+    EXPECT_NE(tty.output().find("p) Characters\r\n"), std::string::npos) << tty.output();
     // The answers come as numbered buttons.
     std::smatch m;
     ASSERT_TRUE(tty.ReadUntil(std::regex(R"(\s(\d+)\) [^\r\n]*Did he say anything to you\?)"), &m)) << tty.output();
