@@ -6,6 +6,7 @@
 #include "game/collections/achievement_ui_component.h"
 #include "game/content/data_base_manager.h"
 #include "game/core/define.h"
+#include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
 #include "game/story/game_ui_component.h"
 
@@ -78,6 +79,7 @@ void AchievementCellView::SetData(int index) {
 
 void AchievementCellView::OnClick() {
     if (!m_ach) return;
+    SoundManager::Click();
     GameUIComponent* game = GameUIComponent::Get();
     if (!game) return;
     if (auto* info = dynamic_cast<AchievementInfoUI*>(game->achievementInfoUI.Get())) info->Show(*m_ach);

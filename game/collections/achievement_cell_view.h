@@ -44,8 +44,8 @@ public:
     void Initialize(AchievementUIComponent* owner);
     // Fills the cell for row `index` of the list.
     void SetData(int index);
-    // The information panel with this achievement (earned ones only: others
-    // have their button off).
+    // The click sound and the information panel with this achievement
+    // (earned ones only: others have their button off).
     void OnClick();
 
     void Fields(orin::FieldMap& f);

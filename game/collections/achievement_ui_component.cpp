@@ -15,6 +15,7 @@ void AchievementUIComponent::Fields(orin::FieldMap& f) {
 }
 
 void AchievementUIComponent::Initialize() {
+    CollectionFill::ForgetSprites();
     // The table does not change while the game runs; the ids are read again
     // at each chat start all the same (a test or a reload may swap it).
     m_ids = CollectionLayout::AchievementIds();

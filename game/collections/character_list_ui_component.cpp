@@ -31,6 +31,7 @@ void CharacterListUIComponent::LoadCharacterInfoFromDB() {
 }
 
 void CharacterListUIComponent::Initialize() {
+    CollectionFill::ForgetSprites();
     characterInfo.clear();
     LoadCharacterInfoFromDB();
     CollectionTabComponent::Initialize();

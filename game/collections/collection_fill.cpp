@@ -1,8 +1,12 @@
 #include "game/collections/collection_fill.h"
 
 #include <charconv>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/data_base_manager.h"
@@ -11,6 +15,20 @@
 #include "game/story/story_host.h"
 
 namespace vela {
+
+namespace {
+
+// The sprites the collection screens found, by raw name, looked up by a
+// view without building a string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+struct CollectionSprites {
+    std::unordered_map<std::string, orin::SpriteRef, NameHash, std::equal_to<>> entries;
+};
+
+}  // namespace
 
 std::string_view CollectionFill::IndexText(int number, NumberBuffer& out) {
     char digits[16];
@@ -30,7 +48,18 @@ orin::SpriteRef CollectionFill::Picture(int code) {
 
 orin::SpriteRef CollectionFill::SpriteNamed(std::string_view rawName) {
     if (rawName.empty()) return nullptr;
-    return StoryHost::Get().GetSprite(rawName);
+    orin::World* world = orin::World::Current();
+    if (!world) return StoryHost::Get().GetSprite(rawName);
+    auto& entries = world->services().Get<CollectionSprites>().entries;
+    if (const auto found = entries.find(rawName); found != entries.end()) return found->second;
+    orin::SpriteRef sprite = StoryHost::Get().GetSprite(rawName);
+    // A name no atlas has is asked again next time (an atlas may come later).
+    if (sprite) entries.emplace(std::string(rawName), sprite);
+    return sprite;
+}
+
+void CollectionFill::ForgetSprites() {
+    if (orin::World* world = orin::World::Current()) world->services().Get<CollectionSprites>().entries.clear();
 }
 
 void CollectionFill::SetLabel(orin::ui::Text* label, std::string_view text) {

@@ -31,8 +31,13 @@ struct CollectionFill {
     static std::string_view Lang(int code);
     // The sprite of a SourceList picture code, nullptr when no atlas has it.
     static orin::SpriteRef Picture(int code);
-    // A sprite by its path-like name (the folder part is ignored).
+    // A sprite by its path-like name (the folder part is ignored). Kept once
+    // found, so a list that refills its rows asks the game's lookup once per
+    // name (that lookup may build strings); ForgetSprites drops what is kept.
     static orin::SpriteRef SpriteNamed(std::string_view rawName);
+    // Called when the tabs initialise (a chat start): the atlases may have
+    // been loaded again since.
+    static void ForgetSprites();
 
     // Null-safe setters.
     static void SetLabel(orin::ui::Text* label, std::string_view text);

@@ -18,6 +18,7 @@ void HistoryUIComponent::Fields(orin::FieldMap& f) {
 }
 
 void HistoryUIComponent::Initialize() {
+    CollectionFill::ForgetSprites();
     const int maxId = CollectionLayout::HistoryMaxId(Define::HISTORY_INI);
     m_rows = CollectionLayout::HistoryRowCount(maxId, Define::HISTORY_INI, contentCountPerCell);
     m_states.Resize(static_cast<std::size_t>(maxId - Define::HISTORY_INI + 1));
