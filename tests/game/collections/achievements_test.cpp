@@ -1,13 +1,18 @@
 // The achievements tab on the sample game: earned, hinted and locked cells,
 // the information panel opened by a tap, the back key, the kept scroll
-// position, and the tab bar's marks of what is new in each collection.
+// position, the tab bar's marks of what is new in each collection, and the
+// language's font on rows made at run time.
 
 #include "tests/game/collections/collections_fixture.h"
 
 #include "game/collections/achievement_cell_view.h"
 #include "game/collections/collection_new_mark.h"
 #include "game/content/data_base_manager.h"
+#include "engine/text/font.h"
+#include "game/collections/character_info_add_item.h"
+#include "game/collections/history_cell_view.h"
 #include "game/core/define.h"
+#include "game/localisation/font_manager.h"
 
 #include <functional>
 
@@ -163,6 +168,34 @@ TEST_F(CollectionsTest, TabBarDotsMarkWhatIsNewUntilTheTabIsShown) {
     // A note already in the list raises nothing again.
     DataManager::SetCharacterInfoAddList(3);
     EXPECT_FALSE(DataManager::CharacterInfoUpdated());
+}
+
+}  // namespace
+}  // namespace vela::collections_test
+
+namespace vela::collections_test {
+namespace {
+
+TEST_F(CollectionsTest, RowsMadeAtRunTimeTakeTheLanguagesFont) {
+    ASSERT_TRUE(EnterGame("ja_JP.UTF-8")) << Errors();
+    const std::string font = FontManager::Get().CurrentFontName();
+    ASSERT_NE(font, "NotoSansKR-Medium") << "Japanese has a font of its own";
+    DataManager::SetCharacterState(1, true);
+    DataManager::SetCharacterInfoAddList(1);
+    OpenTab(TabUIType::Achievement);
+    auto* cell = CellAt<AchievementCellView>(Achievements(), 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->title->font().name(), font);
+    EXPECT_EQ(cell->index_text->font().name(), font);
+    OpenTab(TabUIType::History);
+    auto* row = CellAt<HistoryCellView>(History(), 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contents[1].button->text->font().name(), font);
+    OpenTab(TabUIType::CharacterList);
+    Profile()->Show(Characters()->characterInfo[1]);
+    ASSERT_FALSE(Profile()->m_addInfoItemList.empty());
+    EXPECT_EQ(Profile()->m_addInfoItemList[0]->m_text->font().name(), font) << "note rows from the pool";
+    EXPECT_EQ(Profile()->m_addInfoItemList[1]->lockText->font().name(), font);
 }
 
 }  // namespace
