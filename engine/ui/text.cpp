@@ -55,6 +55,12 @@ void Text::SetText(std::string value) {
     Invalidate();
 }
 
+void Text::SetText(std::string_view value) {
+    if (value == m_text) return;
+    m_text.assign(value);
+    Invalidate();
+}
+
 const text::Font& Text::font() const {
     if (!m_font) {
         text::FontLibrary& fonts = text::TextEngine::Current().fonts();

@@ -23,6 +23,10 @@ class Text : public Graphic, public ILayoutElement, public ITextElement {
 public:
     const std::string& text() const override { return m_text; }
     void SetText(std::string value) override;
+    // Copies into the text already held, so a label refilled again and again
+    // (a recycled list row) allocates only when it meets a longer text.
+    void SetText(std::string_view value);
+    void SetText(const char* value) { SetText(std::string_view(value)); }
 
     // The font in use: the one set, else the one named, else the fonts
     // manifest's default.

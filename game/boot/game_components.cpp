@@ -3,6 +3,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/ui/ui_components.h"
 #include "game/boot/app_main.h"
+#include "game/collections/collection_components.h"
 #include "game/story/game_panel_component.h"
 #include "game/story/game_tab_component.h"
 #include "game/boot/loading_text.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterStoryComponents(registry);
     RegisterOutcomeComponents(registry);
     RegisterTimelineComponents(registry);
+    RegisterCollectionComponents(registry);
     NotificationUtility::Register(registry);
     RecommendationGamesLinkGroup::Register(registry);
     registry.Register<AppMain>("AppMain");

@@ -58,6 +58,7 @@ constexpr std::string_view kCharacterInfoAddListKey = "CharacterInfoAddList";
 constexpr std::string_view kAchievementUpdatedKey = "AchievementDataUpdated";
 constexpr std::string_view kHistoryUpdatedKey = "HistoryDataUpdated";
 constexpr std::string_view kRouteUpdatedKey = "RouteDataUpdate";
+constexpr std::string_view kCharacterInfoUpdatedKey = "CharacterInfoDataUpdated";
 constexpr std::string_view kMissingBackGroundImg = "default";
 
 constexpr std::string_view kUserTicketAmountKey = "UserTicketAmount";
@@ -563,6 +564,10 @@ bool DataManager::RouteUpdated() { return Saves().GetBool(kCollect, kRouteUpdate
 void DataManager::RouteUpdated(bool value) {
     ReportFailure(Saves().SetBool(kCollect, kRouteUpdatedKey, value), kRouteUpdatedKey);
 }
+bool DataManager::CharacterInfoUpdated() { return Saves().GetBool(kCollect, kCharacterInfoUpdatedKey); }
+void DataManager::CharacterInfoUpdated(bool value) {
+    ReportFailure(Saves().SetBool(kCollect, kCharacterInfoUpdatedKey, value), kCharacterInfoUpdatedKey);
+}
 
 // ---------------------------------------------------------------- [events]
 
@@ -663,6 +668,7 @@ void DataManager::SetCharacterInfoAddList(int number) {
     if (std::find(list.begin(), list.end(), number) != list.end()) return;
     list.push_back(number);
     ReportFailure(Saves().SetIntList(kMain, kCharacterInfoAddListKey, std::move(list)), kCharacterInfoAddListKey);
+    CharacterInfoUpdated(true);
 }
 
 const std::vector<CharacterData>& DataManager::CharacterList() { return State().characters; }

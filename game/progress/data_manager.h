@@ -131,6 +131,10 @@ public:
     static void HistoryUpdated(bool value);
     static bool RouteUpdated();
     static void RouteUpdated(bool value);
+    // The characters tab's mark: a note was revealed since the tab was last
+    // shown (raised by SetCharacterInfoAddList, kept in the collectibles file).
+    static bool CharacterInfoUpdated();
+    static void CharacterInfoUpdated(bool value);
 
     // --- Events.
     static bool GetEventContains(int id);
@@ -152,6 +156,7 @@ public:
     static bool GetCharacterActivate(int index);
     static void SetCharacterLock(int index);
     static std::vector<int> GetCharacterInfoAddList();
+    // A number not yet in the list is added and raises CharacterInfoUpdated.
     static void SetCharacterInfoAddList(int number);
     // The in-memory list, for the collections and the debug tools.
     static const std::vector<CharacterData>& CharacterList();
