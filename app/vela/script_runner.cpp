@@ -171,6 +171,14 @@ ScriptRunner::Result ScriptRunner::RunLine(std::string_view line) {
         m_session.Step();
         return Result::Passed;
     }
+    if (cmd == "type") {
+        // Typed text for the text field that has the keyboard.
+        const std::string_view text = TextArg(rest);
+        if (text.empty()) return Bad("type needs a text");
+        m_session.world().input().PushText(std::string(text));
+        m_session.Step();
+        return Result::Passed;
+    }
     if (cmd == "focus") {
         if (rest != "lost" && rest != "gained") return Bad("focus lost or focus gained");
         m_session.Focus(rest == "gained");
