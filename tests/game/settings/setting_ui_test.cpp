@@ -169,5 +169,38 @@ TEST_F(SettingSheet, TheCloudSectionShowsOnlyWithAServerInTheSettingsFile) {
     EXPECT_EQ(Shown(Sheet()->cloudSaveText), Lang(Define::SAVE_GAME_DATA));
 }
 
+TEST_F(SettingSheet, ItsButtonsAnswerTapsAndTheCreditsOpenOverIt) {
+    ConfigureServer("https://127.0.0.1:9");
+    ASSERT_TRUE(OpenSheet());
+    SettingUIComponent* sheet = Sheet();
+    auto tap = [&](const orin::Component* c) {
+        Tap(c->gameObject()->GetComponent<orin::ui::RectTransform>()->worldCenter());
+        Frames(1);
+    };
+    tap(sheet->cloudSaveButton.Get());
+    EXPECT_EQ(BoxText(), Lang(UserGameDataStorage::TXT_SAVE_ASK));
+    ASSERT_TRUE(Answer(1));
+    tap(sheet->cloudLoadButton.Get());
+    EXPECT_EQ(BoxText(), Lang(UserGameDataStorage::TXT_LOAD_ASK));
+    ASSERT_TRUE(Answer(1));
+    EXPECT_EQ(Box(), nullptr);
+
+    tap(sheet->creditText.Get());
+    GameUIComponent::IPanel* credits = Game()->creditUIComponent.Get();
+    ASSERT_NE(credits, nullptr);
+    EXPECT_TRUE(credits->IsShown());
+    Seconds(0.5);
+    auto* creditObject = dynamic_cast<orin::Component*>(credits)->gameObject();
+    EXPECT_GT(creditObject->GetComponent<orin::ui::RectTransform>()->GetSiblingIndex(),
+              sheet->rectTransform()->GetSiblingIndex())
+        << "drawn over the settings sheet";
+    // The back key closes the credits first, then the sheet.
+    PressBack();
+    EXPECT_FALSE(credits->IsShown());
+    EXPECT_TRUE(sheet->IsShown());
+    PressBack();
+    EXPECT_FALSE(sheet->IsShown());
+}
+
 }  // namespace
 }  // namespace vela::settings_test
