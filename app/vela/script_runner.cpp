@@ -174,6 +174,23 @@ ScriptRunner::Result ScriptRunner::RunLine(std::string_view line) {
         m_session.Step();
         return Result::Passed;
     }
+    if (cmd == "tap-at") {
+        // A canvas point (1080 x 1920, y up), for what has no path of its own
+        // (a row of an open drop list).
+        double x = 0.0, y = 0.0;
+        if (!Number(Word(rest), x) || !Number(Word(rest), y) || !rest.empty()) return Bad("tap-at needs X and Y");
+        m_session.TapAt({static_cast<float>(x), static_cast<float>(y)});
+        m_session.Step();
+        return Result::Passed;
+    }
+    if (cmd == "type") {
+        // Typed text for the text field that has the keyboard.
+        const std::string_view text = TextArg(rest);
+        if (text.empty()) return Bad("type needs a text");
+        m_session.world().input().PushText(std::string(text));
+        m_session.Step();
+        return Result::Passed;
+    }
     if (cmd == "focus") {
         if (rest != "lost" && rest != "gained") return Bad("focus lost or focus gained");
         m_session.Focus(rest == "gained");

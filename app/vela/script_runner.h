@@ -9,6 +9,7 @@
 //   wait SECONDS             frames N                 until-text TEXT [TIMEOUT]
 //   key back                 focus lost|gained        expect-text PATH TEXT
 //   expect-log TEXT          shot FILE.png            quit
+//   type TEXT                tap-at X Y
 // Blank lines and lines starting with '#' are skipped.
 
 #include <iosfwd>

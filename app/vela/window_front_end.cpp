@@ -77,10 +77,26 @@ void WindowFrontEnd::PollEvents() {
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (input.TextEntryActive() && e.type == SDL_KEYDOWN &&
+                    (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
+                     e.key.keysym.sym == SDLK_KP_ENTER)) {
+                    // A text field has the keyboard: these keys edit its text
+                    // (held Backspace repeats) instead of going back.
+                    input.PushTextKey(e.key.keysym.sym == SDLK_BACKSPACE ? orin::TextEvent::Kind::Backspace
+                                                                         : orin::TextEvent::Kind::Enter);
+                    break;
+                }
                 if (e.key.repeat) break;
+                if (input.TextEntryActive() && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
+                                                e.key.keysym.sym == SDLK_KP_ENTER)) {
+                    break;
+                }
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK) {
                     input.PushBackKey(e.type == SDL_KEYDOWN);
                 }
+                break;
+            case SDL_TEXTINPUT:
+                if (input.TextEntryActive()) input.PushText(e.text.text);
                 break;
             default:
                 break;

@@ -16,6 +16,15 @@ void Input::PushPointerUp(Vec2 position, int pointerId) {
 
 void Input::PushBackKey(bool down) { m_queue.push_back({Queued::Kind::Back, {}, down, {}}); }
 
+void Input::PushText(std::string utf8) {
+    if (utf8.empty()) return;
+    m_queue.push_back({Queued::Kind::Text, {}, false, {}, {TextEvent::Kind::Text, std::move(utf8)}});
+}
+
+void Input::PushTextKey(TextEvent::Kind key) {
+    m_queue.push_back({Queued::Kind::Text, {}, false, {}, {key, {}}});
+}
+
 void Input::PushFocus(bool hasFocus) {
     m_queue.push_back({Queued::Kind::App, {}, false, {AppEvent::Kind::Focus, hasFocus}});
 }
@@ -29,6 +38,7 @@ void Input::PushQuit() { m_queue.push_back({Queued::Kind::App, {}, false, {AppEv
 void Input::BeginFrame(double now) {
     m_framePointer.clear();
     m_frameApp.clear();
+    m_frameText.clear();
     m_backDown = false;
     m_backUp = false;
     for (Queued& q : m_queue) {
@@ -52,6 +62,9 @@ void Input::BeginFrame(double now) {
             case Queued::Kind::App:
                 if (q.app.kind == AppEvent::Kind::Focus) m_hasFocus = q.app.value;
                 m_frameApp.push_back(q.app);
+                break;
+            case Queued::Kind::Text:
+                m_frameText.push_back(std::move(q.text));
                 break;
         }
     }

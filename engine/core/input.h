@@ -1,11 +1,13 @@
 #pragma once
 // Input queued by a front end and consumed by the frame: pointer down, move
-// and up with positions and times, the back key, application focus and quit.
-// Queued events become "this frame's" events at the start of the next frame;
-// the UI event system and components read them during that frame.
+// and up with positions and times, the back key, typed text with its editing
+// keys, application focus and quit. Queued events become "this frame's"
+// events at the start of the next frame; the UI event system and components
+// read them during that frame.
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -18,6 +20,14 @@ struct PointerEvent {
     Vec2 position;          // canvas units
     int pointerId = 0;
     double time = 0.0;      // unscaled seconds of the world clock
+};
+
+// Typed text (UTF-8, as the keyboard or a paste gives it) and the keys that
+// edit it, in the order they came.
+struct TextEvent {
+    enum class Kind : std::uint8_t { Text = 0, Backspace = 1, Enter = 2 };
+    Kind kind = Kind::Text;
+    std::string text;  // Text only
 };
 
 struct AppEvent {
@@ -33,6 +43,8 @@ public:
     void PushPointerMove(Vec2 position, int pointerId = 0);
     void PushPointerUp(Vec2 position, int pointerId = 0);
     void PushBackKey(bool down);
+    void PushText(std::string utf8);
+    void PushTextKey(TextEvent::Kind key);
     void PushFocus(bool hasFocus);
     void PushPause(bool paused);
     void PushQuit();
@@ -40,6 +52,7 @@ public:
     // Frame side: what arrived for this frame.
     std::span<const PointerEvent> PointerEvents() const { return m_framePointer; }
     std::span<const AppEvent> AppEvents() const { return m_frameApp; }
+    std::span<const TextEvent> TextEvents() const { return m_frameText; }
     bool GetBackKeyDown() const { return m_backDown; }
     bool GetBackKeyUp() const { return m_backUp; }
     bool BackKeyHeld() const { return m_backHeld; }
@@ -47,19 +60,29 @@ public:
     bool PointerPressed() const { return m_pointerPressed; }
     bool HasFocus() const { return m_hasFocus; }
 
+    // Whether a text field on screen takes typed text: a front end then sends
+    // the keys that edit text (a keyboard's Backspace and Enter) as text keys
+    // instead of their other meaning (Backspace is also the back key). Set by
+    // the field that has the keyboard.
+    bool TextEntryActive() const { return m_textEntryActive; }
+    void SetTextEntryActive(bool active) { m_textEntryActive = active; }
+
     // Moves the queued events into this frame's; called by the world.
     void BeginFrame(double now);
 
 private:
     struct Queued {
-        enum class Kind : std::uint8_t { Pointer, Back, App } kind;
+        enum class Kind : std::uint8_t { Pointer, Back, App, Text } kind;
         PointerEvent pointer;
         bool backDown = false;
         AppEvent app;
+        TextEvent text = {};
     };
     std::vector<Queued> m_queue;
     std::vector<PointerEvent> m_framePointer;
     std::vector<AppEvent> m_frameApp;
+    std::vector<TextEvent> m_frameText;
+    bool m_textEntryActive = false;
     bool m_backDown = false;
     bool m_backUp = false;
     bool m_backHeld = false;

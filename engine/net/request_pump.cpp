@@ -168,6 +168,10 @@ void RequestPump::Start(const std::shared_ptr<WebRequest>& request) {
     transfer->request = request;
     transfer->sentInFrame = frame;
     transfer->settings = settings;
+    if (r.m_maxResponseBytes > 0 && r.m_maxResponseBytes < settings.maxResponseBytes) {
+        transfer->settings.maxResponseBytes = r.m_maxResponseBytes;
+    }
+    if (!r.m_caFile.empty()) transfer->settings.caFile = r.m_caFile;
     transfer->url = r.m_url;
     transfer->origin = verdict.origin;
     transfer->loopback = verdict.loopback;
@@ -260,7 +264,7 @@ void RequestPump::EndHop(Transfer& t, int curlCode) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     std::string location;
-    if (code == CURLE_OK && IsRedirect(status)) {
+    if (code == CURLE_OK && IsRedirect(status) && r.m_followRedirects) {
         char* target = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &target);
         if (target) location = target;

@@ -8,6 +8,7 @@
 // (mapped) when it is sent, so isDone() holds at once and an Abort after Send
 // changes nothing; its onDone still runs in a later frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,20 @@ public:
     // Replaces a header of the same name (names compare without case). A name
     // or value with line breaks or NUL makes the request fail when sent.
     void SetRequestHeader(std::string name, std::string value);
+    // Off: a redirect ends the request with the redirect's own status (a
+    // caller that posts to one fixed address and expects no other). On by
+    // default, up to RequestPump::kMaxRedirects hops.
+    void SetFollowRedirects(bool follow) { m_followRedirects = follow; }
+    bool followRedirects() const { return m_followRedirects; }
+    // A smaller response cap than the world's for this request (0: the
+    // world's). The smaller of the two holds.
+    void SetMaxResponseBytes(std::size_t bytes) { m_maxResponseBytes = bytes; }
+    std::size_t maxResponseBytes() const { return m_maxResponseBytes; }
+    // A CA bundle this request trusts instead of the world's (a studio's own
+    // server with its own certificate); empty: the world's. Peer and host
+    // verification stay on.
+    void SetCaFile(std::string path) { m_caFile = std::move(path); }
+    const std::string& caFile() const { return m_caFile; }
 
     // Starts the request; onDone runs once on the main thread in the frame's
     // input pass when it ends (success or failure). Requires a current world.
@@ -82,6 +97,9 @@ private:
     std::string m_body;
     std::string m_contentType;
     std::vector<std::pair<std::string, std::string>> m_headers;
+    bool m_followRedirects = true;
+    std::size_t m_maxResponseBytes = 0;
+    std::string m_caFile;
     std::function<void(WebRequest&)> m_onDone;
 
     RequestResult m_result = RequestResult::InProgress;

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/list_cell_view.h"
 #include "engine/ui/list_view.h"
 #include "engine/ui/mask.h"
@@ -30,6 +31,7 @@ void RegisterComponents(ComponentRegistry& registry) {
     registry.Register<Slider>("Slider");
     registry.Register<Dropdown>("Dropdown");
     registry.Register<DropdownItem>("DropdownItem");
+    registry.Register<InputField>("InputField");
     registry.Register<ScrollRect>("ScrollRect");
     registry.Register<GridLayout>("GridLayout");
     registry.Register<ListView>("ListView");

@@ -16,6 +16,7 @@
 #include "game/boot/template_children.h"
 #include "game/services/notification_utility.h"
 #include "game/services/recommendation_games_link_group.h"
+#include "game/settings/setting_ui_component.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
 #include "game/outcomes/outcome_components.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     registry.Register<ResourceManager>("ResourceManager");
     registry.Register<TransitionComponent>("TransitionComponent");
     registry.Register<TemplateChildren>("TemplateChildren");
+    registry.Register<SettingUIComponent>("SettingUIComponent");
 }
 
 }  // namespace vela

@@ -83,6 +83,7 @@ struct DataManagerState {
     std::string backGroundImg{Define::DEFAULT_BG_IMG};
     bool isConvertCharacterInfoAddList = false;
     bool enableSaveGameData = true;
+    bool downloadAwaitsRebuild = false;
     std::function<const std::vector<SavedChatData>*()> chatLogSource;
 };
 
@@ -492,7 +493,12 @@ bool DataManager::ReStoreByBackup() {
     return main || collect;
 }
 
-bool DataManager::enableSaveGameData() { return State().enableSaveGameData; }
+bool DataManager::enableSaveGameData() {
+    const DataManagerState& state = State();
+    return state.enableSaveGameData && !state.downloadAwaitsRebuild;
+}
+
+void DataManager::OnGameScreenRebuilt() { State().downloadAwaitsRebuild = false; }
 void DataManager::SetEnableSaveGameData(bool enable) { State().enableSaveGameData = enable; }
 
 // ---------------------------------------------------------------- [collectibles]
@@ -774,32 +780,129 @@ void DataManager::TicketManagingAgreementState(bool agreed) {
 
 // ---------------------------------------------------------------- [cloud]
 
-GameDataContainer DataManager::GenerateUploadSaveData() {
+namespace {
+
+// Which file a key lives in: the progress file holds the position, the
+// characters, the scene, the chat log and the events; the collectibles file
+// the unlock flags and their notifier flags.
+bool IsProgressKey(std::string_view key) {
+    for (std::string_view k : {kChatIdKey, kTimeLineChatIdKey, kRouteIdKey, kCharactersDataKey, kBackGroundImgKey,
+                               kChatDataListKey, kBackgroundMusicHistoryKey, kCharacterInfoAddListKey}) {
+        if (key == k) return true;
+    }
+    return key.starts_with(kEventsPrefix);
+}
+
+bool IsCollectibleKey(std::string_view key) {
+    if (key == kAchievementUpdatedKey || key == kHistoryUpdatedKey || key == kRouteUpdatedKey) return true;
+    if (!key.ends_with("_State")) return false;
+    for (std::string_view kind : {"Achievement_", "AchievementHint_", "History_", "HistoryHint_", "HistoryDisable_",
+                                  "Route_"}) {
+        if (key.starts_with(kind)) return true;
+    }
+    return false;
+}
+
+// The bytes of a sound save file for `file`: a frame and a body that check,
+// and not the other file (keys of the other file's and none of its own). A
+// file with no keys at all is sound: a fresh file holds few.
+bool SoundPayload(std::string_view file, orin::storage::ByteView bytes, std::string& why) {
+    const orin::storage::DecodedFrame frame =
+        orin::storage::DecodeFrame(bytes, SaveFile::kMagic, SaveFile::kFormatVersion);
+    std::optional<SaveDocument> doc;
+    if (frame.error == orin::storage::FrameError::None) doc = SaveDocument::Parse(frame.body, &why);
+    if (!doc) {
+        if (why.empty()) why = std::string(orin::storage::FrameErrorText(frame.error));
+        return false;
+    }
+    const bool progress = file == kMain;
+    bool own = false, other = false;
+    for (const std::string& key : doc->Keys()) {
+        const bool isProgress = IsProgressKey(key);
+        const bool isCollectible = IsCollectibleKey(key);
+        own = own || (progress ? isProgress : isCollectible);
+        other = other || (progress ? isCollectible : isProgress);
+    }
+    if (other && !own) {
+        why = "it holds the keys of " + Quote(progress ? kCollect : kMain);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DataManager::UploadSaveData DataManager::ReadUploadSaveData() {
     SaveFile& saves = Saves();
-    GameDataContainer data;
-    if (saves.FileExists(kMain)) data.autoSavedData = saves.ReadBytes(kMain);
-    if (saves.FileExists(kCollect)) data.collectibleItemData = saves.ReadBytes(kCollect);
-    return data;
+    UploadSaveData upload;
+    for (auto [file, slot] : {std::pair{kMain, &upload.data.autoSavedData},
+                              std::pair{kCollect, &upload.data.collectibleItemData}}) {
+        orin::storage::Bytes bytes;
+        const Status read = saves.store().Read(file, bytes);
+        if (read.code() == orin::storage::StatusCode::NotFound) {
+            if (file == kMain) {
+                upload.refusal = UploadRefusal::NotSaved;
+                upload.reason = Quote(file) + " does not exist";
+                return upload;
+            }
+            continue;  // sent as an empty array: this device has none
+        }
+        if (!read.ok()) {
+            upload.refusal = UploadRefusal::Unreadable;
+            upload.reason = Quote(file) + " cannot be read: " + read.message();
+            return upload;
+        }
+        std::string why;
+        if (!SoundPayload(file, bytes, why)) {
+            upload.refusal = UploadRefusal::Damaged;
+            upload.reason = Quote(file) + " is damaged (" + why + ")";
+            return upload;
+        }
+        *slot = std::move(bytes);
+    }
+    return upload;
+}
+
+GameDataContainer DataManager::GenerateUploadSaveData() { return ReadUploadSaveData().data; }
+
+DataManager::DownloadApplyResult DataManager::CheckDownloadedSaveData(const GameDataContainer& data,
+                                                                      std::string* reason) {
+    auto refuse = [&](std::string why) {
+        if (reason) *reason = std::move(why);
+        return DownloadApplyResult::DamagedPayload;
+    };
+    // Every upload carries a progress file; without one there is nothing to
+    // move to this device.
+    if (!data.autoSavedData || data.autoSavedData->empty()) return refuse("it holds no " + Quote(kMain));
+    for (auto [file, bytes] : {std::pair{kMain, &data.autoSavedData}, std::pair{kCollect, &data.collectibleItemData}}) {
+        if (!bytes->has_value() || (*bytes)->empty()) continue;
+        std::string why;
+        if (!SoundPayload(file, **bytes, why)) return refuse("its " + Quote(file) + " is not a sound save file (" + why + ")");
+    }
+    return DownloadApplyResult::Applied;
 }
 
 DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const GameDataContainer& data) {
     SaveFile& saves = Saves();
+    std::string why;
+    if (CheckDownloadedSaveData(data, &why) != DownloadApplyResult::Applied) {
+        orin::ReportError("the downloaded save is refused: " + why + "; nothing was replaced");
+        return DownloadApplyResult::DamagedPayload;
+    }
     struct Incoming {
         std::string_view file;
         const std::vector<std::uint8_t>* bytes;
         std::string waiting;
         std::string before;  // the current file kept aside; empty when there was none
     };
+    // The uploader had no collectibles file: this device's goes too, for a
+    // fresh one (never a removal: a missing file comes back from its backups).
+    const bool noCollectibles = !data.collectibleItemData || data.collectibleItemData->empty();
+    const orin::storage::Bytes emptyFile = noCollectibles ? SaveFile::EncodeFile(SaveDocument{}) : orin::storage::Bytes{};
     std::vector<Incoming> incoming;
-    for (auto [file, bytes] : {std::pair{kMain, &data.autoSavedData}, std::pair{kCollect, &data.collectibleItemData}}) {
-        if (!bytes->has_value() || (*bytes)->empty()) continue;  // that file stays as it is
-        if (SaveFile::ProbeBytes(**bytes) != FileState::Sound) {
-            orin::ReportError("downloaded " + Quote(file) + " is not a sound save file; nothing was replaced");
-            return DownloadApplyResult::DamagedPayload;
-        }
-        incoming.push_back({file, &**bytes, StemOf(file) + std::string(kDownloadSuffix), {}});
-    }
-    if (incoming.empty()) return DownloadApplyResult::Applied;
+    incoming.push_back({kMain, &*data.autoSavedData, StemOf(kMain) + std::string(kDownloadSuffix), {}});
+    incoming.push_back({kCollect, noCollectibles ? &emptyFile : &*data.collectibleItemData,
+                        StemOf(kCollect) + std::string(kDownloadSuffix), {}});
 
     // Both wait on the disk, checked as written, before anything is replaced.
     auto dropWaiting = [&] {
@@ -877,6 +980,7 @@ DataManager::DownloadApplyResult DataManager::ApplyDownloadedSaveData(const Game
     for (const Incoming& in : incoming) {
         if (!in.before.empty()) (void)saves.DeleteFile(in.before);
     }
+    State().downloadAwaitsRebuild = true;
     return DownloadApplyResult::Applied;
 }
 

@@ -106,6 +106,8 @@ public:
     static bool ReStoreByBackup();
     static void ValidationSaveData();
     static void ValidationOldVersionSaveData();
+    // False also while a cloud download waits for the game screen's rebuild
+    // (see ApplyDownloadedSaveData).
     static bool enableSaveGameData();
     static void SetEnableSaveGameData(bool enable);
     static bool IsConvertCharacterInfoAddList();
@@ -197,10 +199,39 @@ public:
     static void TicketManagingAgreementState(bool agreed);
 
     // --- Cloud save.
+    // Why an upload is not made.
+    enum class UploadRefusal : int {
+        None = 0,
+        Damaged = 1,     // a save file is not sound, or holds the other file's keys
+        Unreadable = 2,  // the system refused to read a save file
+        NotSaved = 3,    // there is no progress file (the save before the upload failed)
+    };
+    struct UploadSaveData {
+        GameDataContainer data;
+        UploadRefusal refusal = UploadRefusal::None;
+        std::string reason;  // for the log; names the file
+    };
+    // The two files as an upload takes them, each checked as read: the
+    // progress file must be there, a missing collectibles file is absent.
+    static UploadSaveData ReadUploadSaveData();
+    // ReadUploadSaveData's payload without its checks.
     static GameDataContainer GenerateUploadSaveData();
-    // Each non-empty payload is checked first; on success the current files
-    // go into the backups and are then replaced. The caller then reloads.
+    // What ApplyDownloadedSaveData would answer for `data` before it writes
+    // anything: DamagedPayload unless the progress file is there and sound and
+    // a collectibles file, when given, is sound, each holding its own file's
+    // keys (so a payload with the two swapped is refused). `reason` names the
+    // fault.
+    static DownloadApplyResult CheckDownloadedSaveData(const GameDataContainer& data, std::string* reason = nullptr);
+    // Checked as above; then the current files go into the backups and both
+    // are replaced together. An empty collectibles array (its uploader had
+    // no such file) puts an empty sound file in place of this device's, so
+    // the pair is never one file from each device. chapterInitialData is
+    // ignored. On success saving is held until OnGameScreenRebuilt: a save
+    // from the screen still on show would write its old chat log over the
+    // download. The caller then reloads.
     static DownloadApplyResult ApplyDownloadedSaveData(const GameDataContainer& data);
+    // The game screen has restarted on the stored progress.
+    static void OnGameScreenRebuilt();
 };
 
 }  // namespace vela

@@ -224,6 +224,9 @@ void GameUIComponent::InitChatUI() {
         return;
     }
     DataManager::LoadChatData(chat->m_SaveChatDataList);
+    // The screen now shows the stored progress: saving may go on (a cloud
+    // download held it until here).
+    DataManager::OnGameScreenRebuilt();
     chat->ResizeScrollRect(true);
     if (const std::string bgm = DataManager::GetBackgroundMusicHistory(); !bgm.empty()) {
         SoundManager::Music_Play(bgm);

@@ -104,6 +104,7 @@ void PopupMessage::SetupElement(std::string_view mainString, std::string_view bu
 }
 
 void PopupMessage::Dispose() {
+    m_closableByBackKey = true;
     orin::ui::ObjectPool::Get().Recycle(gameObject());
     // Taken out before it runs: the callback may open this very box again
     // from the pool and give it a callback of its own.

@@ -49,6 +49,11 @@ public:
                       std::string_view button2String, Action button2OnClick, Action closeCallback = {});
 
     void Dispose();
+    // Off: the back key leaves the box open (a waiting box whose work must
+    // run to its end). Every box comes from the pool closable; Dispose makes
+    // it so again.
+    void SetClosableByBackKey(bool closable) { m_closableByBackKey = closable; }
+    bool closableByBackKey() const { return m_closableByBackKey; }
     void ChangeFont(FontManager& fontManager) override;
     void Initialize() {}
 
@@ -68,6 +73,7 @@ private:
     void SetBackgroundHeight(float height);
 
     Action m_closeCallback;
+    bool m_closableByBackKey = true;
 };
 
 }  // namespace vela

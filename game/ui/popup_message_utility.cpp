@@ -93,6 +93,7 @@ PopupMessage* PopupMessageUtility::CreateMessage(MessageType type) {
 bool PopupMessageUtility::Close() {
     PopupMessage* box = m_currentPopup.Get();
     if (!box || !box->gameObject()->activeInHierarchy()) return false;
+    if (!box->closableByBackKey()) return true;
     // Forgotten first: the box's close callback may open the next box.
     m_currentPopup.Reset();
     box->Dispose();

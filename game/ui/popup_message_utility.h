@@ -49,6 +49,8 @@ public:
     PopupMessage* CreateMessage(MessageType type);
     // Disposes the current box if it is still shown; false otherwise (it was
     // disposed by its own button, or there is none), so the back key moves on.
+    // A shown box that is not closable by the back key stays, and the key
+    // stops there (true).
     bool Close();
     PopupMessage* currentPopup() const;
 

@@ -141,7 +141,7 @@ TEST_F(BootTest, EveryBarPressClicksOnce) {
         {"the chat tab", {1080.0f * 2.5f / 5.0f, 100.0f},
          [game] { return game->currentSelectedTabUI() == TabUIType::Chat; }},
         {"the settings gear", {96.0f, 1920.0f - 88.0f}, [game] { return game->settingUIComponent->IsShown(); }},
-        {"the settings' close button", {540.0f + 480.0f - 30.0f - 48.0f, 960.0f + 700.0f - 30.0f - 48.0f},
+        {"the settings' close button", {1080.0f - 44.0f - 40.0f, 1920.0f - 90.0f},
          [game] { return !game->settingUIComponent->IsShown(); }},
     };
     for (const Case& c : cases) {
@@ -268,8 +268,8 @@ TEST_F(BootTest, SettingsWindowPausesTheStoryUntilItCloses) {
     const auto idWhileOpen = DataManager::Id();
     Seconds(3.0);
     EXPECT_EQ(DataManager::Id(), idWhileOpen) << "the story waits under the window";
-    // Its close button, at the top right of the sheet.
-    Tap({540.0f + 480.0f - 30.0f - 48.0f, 960.0f + 700.0f - 30.0f - 48.0f});
+    // Its close button, at the right of the sheet's header.
+    Tap({1080.0f - 44.0f - 40.0f, 1920.0f - 90.0f});
     EXPECT_FALSE(game->settingUIComponent->IsShown());
     EXPECT_TRUE(game->focused());
     EXPECT_TRUE(chat->IsRunningOn());

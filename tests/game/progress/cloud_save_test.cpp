@@ -104,19 +104,51 @@ TEST_F(CloudSaveTest, ABadPayloadReplacesNothing) {
     }
 }
 
-TEST_F(CloudSaveTest, AnEmptyPayloadLeavesThatFileAsItIs) {
+TEST_F(CloudSaveTest, AnEmptyCollectiblesArrayPutsAFreshFileInPlaceNeverHalfOfEachDevice) {
+    // The uploader had no collectibles file yet: this device's unlocks must
+    // not stay beside the other device's progress.
     GameDataContainer download = OtherDevice();
     PlayHere();
     download.collectibleItemData = Bytes{};
     download.chapterInitialData = Bytes{1, 2, 3};  // ignored
     EXPECT_EQ(DataManager::ApplyDownloadedSaveData(download), Result::Applied);
     EXPECT_EQ(ReadAll(Path(kMain)), *download.autoSavedData);
-    EXPECT_EQ(ReadAll(Path(kCollect)), m_collect);
+    EXPECT_EQ(ReadAll(Path(DataManager::BackupFileName(kCollect, 1))), m_collect);
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    EXPECT_EQ(DataManager::Id(), 30000250);
+    EXPECT_FALSE(DataManager::GetRouteState(1));
+    EXPECT_FALSE(DataManager::GetAchievementState(5));
+}
 
-    download.autoSavedData.reset();
-    const Bytes now = ReadAll(Path(kMain));
-    EXPECT_EQ(DataManager::ApplyDownloadedSaveData(download), Result::Applied);
-    EXPECT_EQ(ReadAll(Path(kMain)), now);
+TEST_F(CloudSaveTest, APayloadWithoutItsProgressFileOrWithTheFilesSwappedIsRefused) {
+    const GameDataContainer good = OtherDevice();
+    PlayHere();
+    GameDataContainer noProgress = good;
+    noProgress.autoSavedData = Bytes{};
+    GameDataContainer swapped = good;
+    std::swap(swapped.autoSavedData, swapped.collectibleItemData);
+    for (const GameDataContainer* download : {&noProgress, &swapped}) {
+        std::string why;
+        EXPECT_EQ(DataManager::CheckDownloadedSaveData(*download, &why), Result::DamagedPayload);
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(DataManager::ApplyDownloadedSaveData(*download), Result::DamagedPayload);
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(CloudSaveTest, AnUploadRefusesADamagedOrMissingProgressFile) {
+    Boot();
+    EXPECT_EQ(DataManager::ReadUploadSaveData().refusal, DataManager::UploadRefusal::NotSaved);
+    DataManager::SetEventContains(3);
+    DataManager::UploadSaveData fresh = DataManager::ReadUploadSaveData();
+    EXPECT_EQ(fresh.refusal, DataManager::UploadRefusal::None);
+    EXPECT_FALSE(fresh.data.collectibleItemData);  // a fresh install has none: sent as an empty array
+    Bytes damaged = ReadAll(Path(kMain));
+    damaged[damaged.size() / 2] ^= 0x20;
+    WriteAll(Path(kMain), damaged);
+    const DataManager::UploadSaveData refused = DataManager::ReadUploadSaveData();
+    EXPECT_EQ(refused.refusal, DataManager::UploadRefusal::Damaged);
+    EXPECT_NE(refused.reason.find(std::string(kMain)), std::string::npos);
 }
 
 // The machine's file system, except that putting a download in place under
