@@ -200,10 +200,12 @@ StoryRules::Answer StoryRules::AnswerTo(const IStoryState& state, const ChatData
     return answer;
 }
 
-std::vector<int> StoryRules::AnswerCallbacks(int type) {
-    if (IsType(type, NodeType::Select)) return {0, 1};
-    if (IsType(type, NodeType::Select3)) return {2, 3, 4};
-    if (IsType(type, NodeType::Select4)) return {2, 3, 4, 5};
+std::span<const int> StoryRules::AnswerCallbacks(int type) {
+    static constexpr int kTwo[] = {0, 1};
+    static constexpr int kMore[] = {2, 3, 4, 5};
+    if (IsType(type, NodeType::Select)) return kTwo;
+    if (IsType(type, NodeType::Select3)) return std::span<const int>(kMore, 3);
+    if (IsType(type, NodeType::Select4)) return kMore;
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -110,7 +111,7 @@ public:
     };
     static Answer AnswerTo(const IStoryState& state, const ChatData& node, int callbackIndex, bool* malformed = nullptr);
     // The callback indices of a choice's buttons, in button order.
-    static std::vector<int> AnswerCallbacks(int type);
+    static std::span<const int> AnswerCallbacks(int type);
     // The option position (0 = first button) of a callback index.
     static int OptionPosition(int type, int callbackIndex);
     // The cost types of a choice's options (the first slot's value).

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -126,6 +128,7 @@ struct StoryExplorer::Impl {
     std::unordered_map<int, const End*> ends;
     std::unordered_map<int, const Checkpoint*> checkpoints;
     std::unordered_map<std::int64_t, int> vars;
+    std::vector<std::pair<std::int64_t, int>> sortedVars;
     std::vector<VarKind> varKinds;
     std::size_t characterCount = 0;
     std::size_t words = 0;                  // bitset words per node
@@ -133,15 +136,21 @@ struct StoryExplorer::Impl {
     std::size_t stride = kHeader;
 
     std::vector<std::int32_t> arena;        // states, stride ints each
-    std::vector<std::uint32_t> table;       // open addressing: state id + 1
+    std::vector<std::uint64_t> table;       // open addressing over the states
     std::vector<Edge> edges;
     std::vector<std::uint32_t> edgeStart;   // per state
     std::map<std::pair<int, int>, OutcomeSeen> outcomes;
-    std::unordered_set<std::int64_t> takenEdges;
+    // Per node, the next ids the walk took from it.
+    std::vector<std::vector<int>> took;
+    void Took(int nodeIndex, int target) {
+        std::vector<int>& list = took[static_cast<std::size_t>(nodeIndex)];
+        if (std::find(list.begin(), list.end(), target) == list.end()) list.push_back(target);
+    }
     std::map<std::pair<int, std::string>, std::string> deadEnds;  // (node id, what) -> message
     std::map<std::pair<int, int>, std::string> clamps;             // (node id, slot)
     std::size_t steps = 0;
     bool capReached = false;
+    std::vector<std::int32_t> scratchCur, scratchNext;
 
     // While slots run: where, for the clamp findings.
     int runningNode = 0;
@@ -149,9 +158,12 @@ struct StoryExplorer::Impl {
 
     Impl(const ContentSet& c, ExploreOptions o) : content(c), options(o) {}
 
+    // The variable of (kind, id), -1 when nothing reads it; a sorted list,
+    // as the walk asks for a few of a few dozen at every step.
     int Var(VarKind kind, int id) const {
-        auto it = vars.find(VarKey(kind, id));
-        return it == vars.end() ? -1 : it->second;
+        const std::int64_t key = VarKey(kind, id);
+        auto it = std::lower_bound(sortedVars.begin(), sortedVars.end(), std::pair<std::int64_t, int>{key, -1});
+        return it != sortedVars.end() && it->first == key ? it->second : -1;
     }
     bool ValidCharacter(int index) const { return index >= 0 && static_cast<std::size_t>(index) < characterCount; }
 
@@ -327,6 +339,8 @@ void StoryExplorer::Impl::Prepare() {
     // Variables: first everything a condition reads, then the reads of each node.
     std::vector<std::vector<int>> reads(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) AddReads(*nodes[i].data, reads[i]);
+    sortedVars.assign(vars.begin(), vars.end());
+    std::sort(sortedVars.begin(), sortedVars.end());
     // Again, now that every compared stat is a variable: an Add before the
     // first comparison of its stat reads it too.
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -358,6 +372,7 @@ void StoryExplorer::Impl::Prepare() {
         }
     }
     stride = kHeader + varKinds.size();
+    took.assign(nodes.size(), {});
     ComputeLiveness(reads);
 }
 
@@ -406,20 +421,28 @@ std::uint32_t StoryExplorer::Impl::Intern(int nodeIndex, std::vector<std::int32_
         if (!(live[n * words + v / 64] & (1ull << (v % 64)))) state[kHeader + v] = 0;
     }
     const std::size_t count = arena.size() / stride;
+    // Each slot: the state id + 1 in the low half, the high half of its hash
+    // above, so most probes that miss compare no state.
     if ((count + 1) * 2 > table.size()) {
-        std::vector<std::uint32_t> bigger(std::max<std::size_t>(1024, table.size() * 2), 0);
-        for (std::size_t id = 0; id < count; ++id) {
+        std::vector<std::uint64_t> bigger(std::max<std::size_t>(1024, table.size() * 2), 0);
+        for (const std::uint64_t entry : table) {
+            if (!entry) continue;
+            const std::size_t id = (entry & 0xffffffffu) - 1;
             std::size_t slot = HashInts(&arena[id * stride], stride) & (bigger.size() - 1);
             while (bigger[slot]) slot = (slot + 1) & (bigger.size() - 1);
-            bigger[slot] = static_cast<std::uint32_t>(id + 1);
+            bigger[slot] = entry;
         }
         table.swap(bigger);
     }
-    std::size_t slot = HashInts(state.data(), stride) & (table.size() - 1);
-    while (table[slot]) {
-        const std::size_t id = table[slot] - 1;
-        if (std::memcmp(&arena[id * stride], state.data(), stride * sizeof(std::int32_t)) == 0) {
-            return static_cast<std::uint32_t>(id);
+    const std::uint64_t hash = HashInts(state.data(), stride);
+    const std::uint64_t tag = hash & 0xffffffff00000000ull;
+    std::size_t slot = hash & (table.size() - 1);
+    while (const std::uint64_t entry = table[slot]) {
+        if ((entry & 0xffffffff00000000ull) == tag) {
+            const std::size_t id = (entry & 0xffffffffu) - 1;
+            if (std::memcmp(&arena[id * stride], state.data(), stride * sizeof(std::int32_t)) == 0) {
+                return static_cast<std::uint32_t>(id);
+            }
         }
         slot = (slot + 1) & (table.size() - 1);
     }
@@ -427,7 +450,7 @@ std::uint32_t StoryExplorer::Impl::Intern(int nodeIndex, std::vector<std::int32_
         capReached = true;
         return kNone;
     }
-    table[slot] = static_cast<std::uint32_t>(count + 1);
+    table[slot] = tag | static_cast<std::uint64_t>(count + 1);
     arena.insert(arena.end(), state.begin(), state.end());
     return static_cast<std::uint32_t>(count);
 }
@@ -456,8 +479,9 @@ void StoryExplorer::Impl::Walk() {
 }
 
 void StoryExplorer::Impl::Expand(std::uint32_t s) {
-    std::vector<std::int32_t> cur(arena.begin() + static_cast<std::ptrdiff_t>(s * stride),
-                                  arena.begin() + static_cast<std::ptrdiff_t>((s + 1) * stride));
+    std::vector<std::int32_t>& cur = scratchCur;
+    cur.assign(arena.begin() + static_cast<std::ptrdiff_t>(s * stride),
+               arena.begin() + static_cast<std::ptrdiff_t>((s + 1) * stride));
     const int nodeIndex = cur[0];
     NodeInfo& info = nodes[static_cast<std::size_t>(nodeIndex)];
     const ChatData& n = *info.data;
@@ -473,7 +497,7 @@ void StoryExplorer::Impl::Expand(std::uint32_t s) {
         }
     }
     View view(*this, cur.data() + kHeader);
-    std::vector<std::int32_t> next;
+    std::vector<std::int32_t>& next = scratchNext;
 
     if (StoryRules::IsChoice(n.type)) {
         const bool firstRun = (cur[1] & kFlagCleared) == 0;
@@ -514,10 +538,12 @@ void StoryExplorer::Impl::Expand(std::uint32_t s) {
         return;
     }
     if (StoryRules::DrawsAtRandom(n) && n.nextIndices.size() > 1) {
-        std::set<int> drawn;
         for (std::size_t i = 0; i < n.nextIndices.size(); ++i) {
             const int target = StoryRules::NextId(view, n, i);
-            if (!drawn.insert(target).second) continue;
+            // One draw per distinct next id.
+            bool drawnBefore = false;
+            for (std::size_t j = 0; j < i; ++j) drawnBefore |= static_cast<int>(n.nextIndices[j]) == target;
+            if (drawnBefore) continue;
             Edge step;
             step.from = s;
             step.node = nodeIndex;
@@ -554,7 +580,8 @@ void StoryExplorer::Impl::Follow(std::uint32_t from, const Edge& step, std::vect
     edge.from = from;
     StoryOutcome takesOver = StoryOutcome::None;
     int takesOverId = 0;
-    std::vector<std::pair<StoryOutcome, int>> shown;
+    std::array<std::pair<StoryOutcome, int>, 4> shown{};
+    std::size_t shownCount = 0;
     runningNode = n.num;
     for (std::size_t i = firstSlot; i < firstSlot + slotCount && i < 4; ++i) {
         const StorySlot slot = StoryRules::SlotOf(n, i);
@@ -563,7 +590,7 @@ void StoryExplorer::Impl::Follow(std::uint32_t from, const Edge& step, std::vect
         int endId = 0;
         const StoryOutcome o = StoryRules::OutcomeOf(slot, &endId);
         if (o == StoryOutcome::None) continue;
-        shown.emplace_back(o, endId);
+        shown[shownCount++] = {o, endId};
         if (o != StoryOutcome::Dream2 && takesOver == StoryOutcome::None) {
             takesOver = o;
             takesOverId = endId;
@@ -605,16 +632,17 @@ void StoryExplorer::Impl::Follow(std::uint32_t from, const Edge& step, std::vect
         } else if (nodes[static_cast<std::size_t>(it->second)].inScope) {
             to = Intern(it->second, next);
             toNode = nextId;
-            takenEdges.insert((static_cast<std::int64_t>(n.num) << 32) | static_cast<std::uint32_t>(nextId));
+            Took(nodeIndex, nextId);
         }
     }
     edge.to = to;
     if (takesOver != StoryOutcome::None && toNode != 0) {
-        takenEdges.insert((static_cast<std::int64_t>(n.num) << 32) | static_cast<std::uint32_t>(toNode));
+        Took(nodeIndex, toNode);
     }
     const auto index = static_cast<std::uint32_t>(edges.size());
     edges.push_back(edge);
-    for (const auto& [kind, id] : shown) {
+    for (std::size_t k = 0; k < shownCount; ++k) {
+        const auto& [kind, id] = shown[k];
         auto [it, added] = outcomes.emplace(std::pair{static_cast<int>(kind), id}, OutcomeSeen{kind, id, n.num, {}});
         it->second.edges.push_back(index);
     }
@@ -890,7 +918,18 @@ ExploreReport StoryExplorer::Impl::Report() {
         std::vector<Loop> loops(comps);
         std::vector<std::uint32_t> size(comps, 0);
         for (std::uint32_t s = 0; s < states; ++s) ++size[comp[s]];
+        std::vector<char> cycles(comps, 0);
         for (std::uint32_t s = 0; s < states; ++s) {
+            if (size[comp[s]] > 1) {
+                cycles[comp[s]] = 1;
+                continue;
+            }
+            for (std::uint32_t e = edgeStart[s]; e < edgeStart[s + 1]; ++e) {
+                if (edges[e].to == s && !edges[e].outcome) cycles[comp[s]] = 1;
+            }
+        }
+        for (std::uint32_t s = 0; s < states; ++s) {
+            if (!cycles[comp[s]]) continue;
             Loop& loop = loops[comp[s]];
             loop.nodes.insert(nodes[static_cast<std::size_t>(arena[s * stride])].data->num);
             for (std::uint32_t e = edgeStart[s]; e < edgeStart[s + 1]; ++e) {
@@ -924,8 +963,9 @@ ExploreReport StoryExplorer::Impl::Report() {
     }
 
     std::vector<std::pair<int, int>> taken;
-    taken.reserve(takenEdges.size());
-    for (std::int64_t e : takenEdges) taken.emplace_back(static_cast<int>(e >> 32), static_cast<int>(e & 0xffffffff));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (int target : took[i]) taken.emplace_back(nodes[i].data->num, target);
+    }
     std::sort(taken.begin(), taken.end());
     report.takenEdges = std::move(taken);
     return report;
@@ -1020,9 +1060,13 @@ StoryExplorer::StoryExplorer(const ContentSet& content, ExploreOptions options)
 StoryExplorer::~StoryExplorer() { delete m_impl; }
 
 ExploreReport StoryExplorer::Run() {
+    const auto start = std::chrono::steady_clock::now();
     m_impl->Prepare();
     m_impl->Walk();
-    return m_impl->Report();
+    const std::chrono::duration<double> walk = std::chrono::steady_clock::now() - start;
+    ExploreReport report = m_impl->Report();
+    report.walkSeconds = walk.count();
+    return report;
 }
 
 }  // namespace vela::tool

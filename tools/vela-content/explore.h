@@ -80,6 +80,7 @@ struct ExploreReport {
     std::size_t nodes = 0;  // nodes in scope
     std::size_t variables = 0;
     bool capReached = false;
+    double walkSeconds = 0.0;  // the walk alone, without the routes and findings
     std::vector<int> reachedNodes;                      // ascending
     std::vector<std::pair<int, int>> takenEdges;        // (from, to) node pairs, ascending
     // Whether every outcome shown by a node in scope is reached and the walk was complete.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -271,6 +272,14 @@ MapResult WriteStoryMap(const ContentSet& content, const ExploreReport& report, 
                         std::string_view lang, const std::filesystem::path& svg) {
     MapResult result;
     StoryMap whole = BuildStoryMap(content, report, chapter, lang);
+    if (svg.extension() == ".dot") {
+        // The graph itself, for other Graphviz layouts and formats.
+        std::ofstream out(svg, std::ios::binary | std::ios::trunc);
+        out << whole.dot;
+        if (!out.flush()) result.error = svg.string() + ": cannot write the map";
+        else result.files.push_back(svg);
+        return result;
+    }
     if (chapter || whole.boxes <= kMapBoxesPerPicture) {
         if (!RenderSvg(whole.dot, svg, result.error)) return result;
         result.files.push_back(svg);

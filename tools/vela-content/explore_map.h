@@ -34,7 +34,8 @@ bool RenderSvg(const std::string& dot, const std::filesystem::path& svg, std::st
 // is drawn per chapter instead.
 inline constexpr std::size_t kMapBoxesPerPicture = 3000;
 
-// Writes the map to `svg`, or per chapter to `<stem>-chN.svg` beside it when
+// Writes the map to `svg` (the graph text itself when the name ends in
+// ".dot"), or per chapter to `<stem>-chN.svg` beside it when
 // the whole story is too big for one picture. The files written, or an error.
 struct MapResult {
     std::vector<std::filesystem::path> files;

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     explore->add_option("DIR", ex.dir, "folder of CSV sources")->required()->check(CLI::ExistingDirectory);
     explore->add_option("--chapter", ex.chapter, "only this chapter, from its first node")->check(CLI::PositiveNumber);
     explore->add_option("--json", ex.json, "also write the report as JSON to FILE");
-    explore->add_option("--map", ex.map, "draw the story to FILE.svg (needs Graphviz's dot)");
+    explore->add_option("--map", ex.map, "draw the story to FILE.svg (needs Graphviz's dot), or write its graph to FILE.dot");
     explore->add_option("--lang", ex.lang, "language column of the answer texts on the map (default eng)");
     explore->add_option("--max-states", ex.maxStates, "stop the walk after this many states");
 
