@@ -13,6 +13,8 @@
 #include "game/progress/data_manager.h"
 #include "game/services/notification_queue.h"
 #include "game/story/story_host.h"
+#include "game/story/story_progress.h"
+#include "game/story/story_rules.h"
 #include "game/ui/transition_component.h"
 #include "game/util/format.h"
 
@@ -31,28 +33,17 @@ bool Is(int parameter, Parameter p) { return parameter == static_cast<int>(p); }
 // The value as the id-taking actions read it: 0 when it is not a number.
 int IdOf(std::string_view value) { return CommandValue::NumberOr(value, 0); }
 
-// The value as the event actions read it: the current node when it is not a number.
-int EventIdOf(std::string_view value) { return CommandValue::NumberOr(value, DataManager::Id()); }
-
 // The raw delay of the node the walk stands on (0 when it is missing).
 float CurrentNodeDelay() {
     const ChatData* node = StringTable::Get().GetChatData(DataManager::Id());
     return node ? node->delay : 0.0f;
 }
 
-// The comparison commands: a pair a,b against b (Character) or against the
-// affinity of character b (CharToChar).
-template <class Compare>
-bool CompareAffinity(int parameter, std::string_view value, Compare compare) {
-    const std::optional<std::pair<int, int>> pair = CommandValue::Pair(value);
-    if (!pair) return false;
-    if (Is(parameter, Parameter::Character)) {
-        return compare(DataManager::GetCharacterStat(pair->first), pair->second);
-    }
-    if (Is(parameter, Parameter::CharToChar)) {
-        return compare(DataManager::GetCharacterStat(pair->first), DataManager::GetCharacterStat(pair->second));
-    }
-    return true;
+constexpr int kContains = static_cast<int>(Command::Contains);
+
+// The progress part of an action, by the story rules over the progress store.
+void ApplyProgress(Command command, int parameter, std::string_view value) {
+    StoryRules::ApplyProgress(StoryProgress::Get(), {static_cast<int>(command), parameter, value}, DataManager::Id());
 }
 
 // Moves the story position to the outcome's reset node. A missing outcome
@@ -79,85 +70,41 @@ orin::Routine ChatUIComponent::Command_None::Process(ChatUIComponent&, int, std:
 }
 
 bool ChatUIComponent::Command_Contains::Condition(int parameter, std::string_view value) const {
-    const std::optional<int> n = CommandValue::Number(value);
-    if (!n) {
-        orin::ReportError(util::Format("CheckCondition vlaue wrong!!!/ID:{0}", DataManager::Id()));
-        return false;
-    }
-    switch (static_cast<Parameter>(parameter)) {
-        case Parameter::Event:
-            return DataManager::GetEventContains(*n);
-        case Parameter::Achievement:
-            return DataManager::GetAchievementState(*n);
-        case Parameter::History:
-            return DataManager::GetHistoryState(*n) && !DataManager::GetHistoryDisableState(*n);
-        case Parameter::Route:
-            return DataManager::GetRouteState(*n);
-        case Parameter::Character:
-            return DataManager::GetCharacterActivate(*n);
-        default:
-            return true;
-    }
+    bool malformed = false;
+    const bool held = StoryRules::Condition(StoryProgress::Get(), {kContains, parameter, value}, &malformed);
+    if (malformed) orin::ReportError(util::Format("CheckCondition vlaue wrong!!!/ID:{0}", DataManager::Id()));
+    return held;
 }
 
 bool ChatUIComponent::Command_Is::Condition(int parameter, std::string_view value) const {
-    return CompareAffinity(parameter, value, [](int a, int b) { return a == b; });
+    return StoryRules::Condition(StoryProgress::Get(), {static_cast<int>(Command::Is), parameter, value});
 }
 
 bool ChatUIComponent::Command_Bigger::Condition(int parameter, std::string_view value) const {
-    return CompareAffinity(parameter, value, [](int a, int b) { return a > b; });
+    return StoryRules::Condition(StoryProgress::Get(), {static_cast<int>(Command::Bigger), parameter, value});
 }
 
 bool ChatUIComponent::Command_BiggerOrEqual::Condition(int parameter, std::string_view value) const {
-    return CompareAffinity(parameter, value, [](int a, int b) { return a >= b; });
+    return StoryRules::Condition(StoryProgress::Get(), {static_cast<int>(Command::BiggerOrEqual), parameter, value});
 }
 
 bool ChatUIComponent::Command_Less::Condition(int parameter, std::string_view value) const {
-    return CompareAffinity(parameter, value, [](int a, int b) { return a < b; });
+    return StoryRules::Condition(StoryProgress::Get(), {static_cast<int>(Command::Less), parameter, value});
 }
 
 bool ChatUIComponent::Command_LessOrEqual::Condition(int parameter, std::string_view value) const {
-    return CompareAffinity(parameter, value, [](int a, int b) { return a <= b; });
+    return StoryRules::Condition(StoryProgress::Get(), {static_cast<int>(Command::LessOrEqual), parameter, value});
 }
 
 // --- Actions --------------------------------------------------------------------
 
 orin::Routine ChatUIComponent::Command_Disable::Process(ChatUIComponent&, int parameter, std::string value) const {
-    const int n = IdOf(value);
-    if (Is(parameter, Parameter::Character)) {
-        DataManager::SetCharacterLock(n);
-    } else if (Is(parameter, Parameter::History)) {
-        DataManager::SetHistoryDisableState(n, true);
-    }
+    ApplyProgress(Command::Disable, parameter, value);
     co_await orin::NextFrame{};
 }
 
 orin::Routine ChatUIComponent::Command_Unlock::Process(ChatUIComponent&, int parameter, std::string value) const {
-    const int n = IdOf(value);
-    switch (static_cast<Parameter>(parameter)) {
-        case Parameter::Achievement:
-            DataManager::SetAchievementState(n, true);
-            break;
-        case Parameter::History:
-            // A checkpoint may have disabled the entry: discovering it again clears that.
-            DataManager::SetHistoryDisableState(n, false);
-            DataManager::SetHistoryState(n, true);
-            break;
-        case Parameter::Character:
-            DataManager::SetCharacterUnLock(n);
-            break;
-        case Parameter::AchievementHint:
-            DataManager::SetAchievementHintState(n, true);
-            break;
-        case Parameter::HistoryHint:
-            DataManager::SetHistoryHintState(n, true);
-            break;
-        case Parameter::CharacterInfo:
-            DataManager::SetCharacterInfoAddList(n);
-            break;
-        default:
-            break;
-    }
+    ApplyProgress(Command::Unlock, parameter, value);
     co_await orin::NextFrame{};
 }
 
@@ -217,16 +164,9 @@ orin::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent& context, i
 orin::Routine ChatUIComponent::Command_Set::Process(ChatUIComponent& context, int parameter, std::string value) const {
     switch (static_cast<Parameter>(parameter)) {
         case Parameter::Event:
-            DataManager::SetEventContains(EventIdOf(value));
-            break;
         case Parameter::Route:
-            if (const std::optional<int> route = CommandValue::Number(value)) {
-                DataManager::Route(*route);
-                DataManager::SetRouteState(*route, true);
-            }
-            break;
         case Parameter::Character:
-            if (const auto pair = CommandValue::Pair(value)) DataManager::SetCharacterStat(pair->first, pair->second);
+            ApplyProgress(Command::Set, parameter, value);
             break;
         case Parameter::Background:
             DataManager::BackGroundImg(value);
@@ -258,20 +198,12 @@ orin::Routine ChatUIComponent::Command_Stop::Process(ChatUIComponent&, int param
 }
 
 orin::Routine ChatUIComponent::Command_Add::Process(ChatUIComponent&, int parameter, std::string value) const {
-    if (Is(parameter, Parameter::Character)) {
-        if (const auto pair = CommandValue::Pair(value)) DataManager::AdjustCharacterStat(pair->first, pair->second);
-    } else if (Is(parameter, Parameter::Event)) {
-        DataManager::SetEventContains(EventIdOf(value));
-    }
+    ApplyProgress(Command::Add, parameter, value);
     co_await orin::NextFrame{};
 }
 
 orin::Routine ChatUIComponent::Command_Sub::Process(ChatUIComponent&, int parameter, std::string value) const {
-    if (Is(parameter, Parameter::Character)) {
-        if (const auto pair = CommandValue::Pair(value)) DataManager::AdjustCharacterStat(pair->first, -pair->second);
-    } else if (Is(parameter, Parameter::Event)) {
-        DataManager::UnsetEventContains(EventIdOf(value));
-    }
+    ApplyProgress(Command::Sub, parameter, value);
     co_await orin::NextFrame{};
 }
 

@@ -24,6 +24,8 @@
 #include "game/story/popover_ui_component.h"
 #include "game/story/select_cell.h"
 #include "game/story/story_host.h"
+#include "game/story/story_progress.h"
+#include "game/story/story_rules.h"
 #include "game/util/format.h"
 #include "game/util/random_source.h"
 
@@ -71,6 +73,11 @@ std::optional<eChatCellViewPrefab> RowTemplate(const ChatData& node, bool isName
 }
 
 void ReportMissingNode(int id) { orin::ReportError(util::Format("id:{0} / Table.ChatData is none !!", id)); }
+
+// A Contains condition whose value is not a number (it failed).
+void ReportMalformedCondition() {
+    orin::ReportError(util::Format("CheckCondition vlaue wrong!!!/ID:{0}", DataManager::Id()));
+}
 
 }  // namespace
 
@@ -216,10 +223,6 @@ ChatUIComponent::NodeSlots ChatUIComponent::CopySlots(const ChatData& node) {
 const ChatUIComponent::ICommand& ChatUIComponent::CommandFor(int command) const {
     if (command < 0 || command >= COMMAND_COUNT) return *CommandDic[static_cast<std::size_t>(Command::None)];
     return *CommandDic[static_cast<std::size_t>(command)];
-}
-
-bool ChatUIComponent::SlotCondition(const Slot& slot) const {
-    return CommandFor(slot.command).Condition(slot.parameter, slot.value);
 }
 
 orin::Routine ChatUIComponent::RunSlot(Slot slot) {
@@ -407,25 +410,16 @@ orin::Routine ChatUIComponent::ContinueToNextId(const ChatData* node) {
 
     // The next node is chosen before any command runs, so conditions see the
     // progress as it was before this node's own effects.
-    int nextId = 0;
-    if (s.selectIndexRandom) {
-        if (!s.nextIndices.empty()) nextId = s.nextIndices[util::RandomSource::Get().Index(s.nextIndices.size())];
-    } else if (!s.nextIndices.empty()) {
-        bool held = true;
-        for (const Slot& slot : s.slots) {
-            if (!SlotCondition(slot)) {
-                held = false;
-                break;
-            }
-        }
-        if (held) {
-            nextId = s.nextIndices[0];
-        } else if (s.nextIndices.size() > 1) {
-            nextId = s.nextIndices[1];
-        } else {
-            orin::ReportError(util::Format("id:{0} / a condition failed and there is no second next id", origin));
-            nextId = s.nextIndices[0];
-        }
+    std::size_t randomIndex = 0;
+    if (StoryRules::DrawsAtRandom(*current) && !s.nextIndices.empty()) {
+        randomIndex = util::RandomSource::Get().Index(s.nextIndices.size());
+    }
+    bool noSecond = false;
+    bool malformed = false;
+    const int nextId = StoryRules::NextId(StoryProgress::Get(), *current, randomIndex, &noSecond, &malformed);
+    if (malformed) ReportMalformedCondition();
+    if (noSecond) {
+        orin::ReportError(util::Format("id:{0} / a condition failed and there is no second next id", origin));
     }
 
     for (Slot& slot : s.slots) {
@@ -460,33 +454,12 @@ orin::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
     SetBottomPadding(std::ceil(h));
     if (!m_SaveChatDataList.empty()) m_SaveChatDataList.pop_back();
 
-    const std::size_t count = s.nextIndices.size();
-    // Slots to run: an option of a two-option choice has two, the others one.
-    int firstSlot = -1;
-    int slotCount = 0;
-    switch (selectIndex) {
-        case 0:
-        case 1: {
-            const std::size_t a = selectIndex == 0 ? 0 : 2;
-            const bool held = SlotCondition(s.slots[a]) && SlotCondition(s.slots[a + 1]);
-            if (count > a + 1) DataManager::Id(s.nextIndices[held ? a : a + 1]);
-            firstSlot = static_cast<int>(a);
-            slotCount = 2;
-            break;
-        }
-        case 2:
-        case 3:
-        case 4:
-        case 5: {
-            const auto option = static_cast<std::size_t>(selectIndex - 2);
-            if (count > option) DataManager::Id(s.nextIndices[option]);
-            firstSlot = static_cast<int>(option);
-            slotCount = 1;
-            break;
-        }
-        default:
-            break;
-    }
+    bool malformed = false;
+    const StoryRules::Answer answer = StoryRules::AnswerTo(StoryProgress::Get(), *current, selectIndex, &malformed);
+    if (malformed) ReportMalformedCondition();
+    if (answer.nextId) DataManager::Id(*answer.nextId);
+    const int firstSlot = answer.firstSlot;
+    const int slotCount = answer.slotCount;
     for (int i = 0; i < slotCount; ++i) {
         orin::Routine action = RunSlot(std::move(s.slots[static_cast<std::size_t>(firstSlot + i)]));
         co_await action;

@@ -212,7 +212,6 @@ private:
     };
     static NodeSlots CopySlots(const ChatData& node);
 
-    bool SlotCondition(const Slot& slot) const;
     orin::Routine RunSlot(Slot slot);
     // The overlay instances the template names, when the scene has none yet.
     void CreatePopovers();

@@ -18,10 +18,10 @@
 #include "game/story/chat_ui_component.h"
 #include "game/story/choice_screen.h"
 #include "game/story/select_cell_cost.h"
+#include "game/story/story_rules.h"
 #include "game/ui/button.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/popup_message_utility.h"
-#include "game/util/orin_util.h"
 
 namespace vela {
 
@@ -61,10 +61,7 @@ void SelectCell::SetData(int nodeId, float& height) {
     height = y;
 
     m_ChatData = strings.GetChatData(nodeId);
-    m_costList = orin::util::OrinUtil::StringSplit2Int(m_ChatData ? std::optional<std::string_view>(m_ChatData->value1)
-                                                                   : std::nullopt,
-                                                        ',')
-                     .value_or(std::vector<int>{});
+    m_costList = m_ChatData ? StoryRules::OptionCostTypes(*m_ChatData) : std::vector<int>{};
     for (std::size_t p = 0; p < buttons.size(); ++p) {
         UIExtension::Button* button = buttons[p].Get();
         if (!button) continue;
@@ -100,15 +97,11 @@ void SelectCell::SetEventCallBack(EventCallBack callback) {
 
 int SelectCell::OptionPosition(int callbackIndex) const {
     const ChatData* node = StringTable::Get().GetChatData(id);
-    const bool twoOptions = !node || node->type == static_cast<int>(NodeType::Select);
-    return twoOptions ? callbackIndex : callbackIndex - 2;
+    return StoryRules::OptionPosition(node ? node->type : static_cast<int>(NodeType::Select), callbackIndex);
 }
 
 int SelectCell::OptionCost(int position) const {
-    if (position >= 0 && static_cast<std::size_t>(position) < m_costList.size()) {
-        return Define::GetCostByType(m_costList[static_cast<std::size_t>(position)]);
-    }
-    return Define::TICKET_COST_BASIC;
+    return StoryRules::OptionCost(m_costList, position);
 }
 
 void SelectCell::OnClick(int callbackIndex) {
@@ -121,7 +114,7 @@ void SelectCell::OnClick(int callbackIndex) {
         return;
     }
     // The first run of chapter 1 is free.
-    if (DataManager::Chapter() != 1 || DataManager::ClearCount() != 0) {
+    if (StoryRules::AnswerCharged(DataManager::Chapter(), DataManager::ClearCount())) {
         DataManager::AdjustTicketAmount(-cost);
         if (IChoiceScreen* screen = FindChoiceScreen()) screen->UpdateTicketCounter(cost > 0);
     }

@@ -2,6 +2,8 @@
 //   vela-content build SRC_DIR OUT_DIR   CSV sources -> .bytes tables
 //   vela-content dump FILE.bytes         a table -> CSV on stdout
 //   vela-content lint DIR [--atlas-dir D] the story graph and the catalogues
+//   vela-content explore DIR [--chapter N] [--json FILE] [--map FILE.svg]
+//                                         every route the story can take
 // Content errors go to stderr as file:line:column: message (lint findings as
 // table:id: message), exit status 1.
 
@@ -19,6 +21,9 @@
 #include "game/content/table_kind.h"
 #include "tools/vela-content/content_builder.h"
 #include "tools/vela-content/content_lint.h"
+#include "tools/vela-content/content_set.h"
+#include "tools/vela-content/explore.h"
+#include "tools/vela-content/explore_map.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace {
@@ -61,6 +66,49 @@ int RunLint(const std::string& source, std::string atlasDir) {
     return report.ok() ? 0 : 1;
 }
 
+struct ExploreArgs {
+    std::string dir, json, map, lang = "eng";
+    int chapter = 0;
+    std::size_t maxStates = vela::tool::ExploreOptions{}.maxStates;
+};
+
+// The outcomes reached and the findings on stdout; exit status 1 when an
+// outcome a node shows is never reached, the walk hit its state cap, the
+// sources did not load, or a file could not be written.
+int RunExplore(const ExploreArgs& args) {
+    std::vector<std::string> errors;
+    const vela::tool::ContentSet content = vela::tool::ContentSet::Load(args.dir, errors);
+    for (const std::string& e : errors) std::cerr << e << '\n';
+    vela::tool::ExploreOptions options;
+    if (args.chapter > 0) options.chapter = args.chapter;
+    options.maxStates = args.maxStates;
+    vela::tool::StoryExplorer explorer(content, options);
+    const vela::tool::ExploreReport report = explorer.Run();
+    for (const std::string& line : report.Lines()) std::cout << line << '\n';
+    std::cout << "explore: " << report.states << " states, " << report.steps << " steps, "
+              << report.reachedNodes.size() << " of " << report.nodes << " nodes reached, " << report.outcomes.size()
+              << " outcomes reached\n";
+    bool ok = errors.empty() && report.ok();
+    if (!args.json.empty()) {
+        std::ofstream out(args.json, std::ios::binary | std::ios::trunc);
+        out << report.ToJson() << '\n';
+        if (!out.flush()) {
+            std::cerr << args.json << ": cannot write the report\n";
+            ok = false;
+        }
+    }
+    if (!args.map.empty()) {
+        const vela::tool::MapResult map = vela::tool::WriteStoryMap(content, report, options.chapter, args.lang, args.map);
+        for (const std::string& note : map.notes) std::cout << "explore: " << note << '\n';
+        if (!map.ok()) {
+            std::cerr << map.error << '\n';
+            ok = false;
+        }
+    }
+    std::cout.flush();
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,10 +132,20 @@ int main(int argc, char** argv) {
     lint->add_option("DIR", lintDir, "folder of CSV sources")->required()->check(CLI::ExistingDirectory);
     lint->add_option("--atlas-dir", atlasDir, "folder of the sprite atlases (default: DIR/../resources/Atlas)");
 
+    ExploreArgs ex;
+    CLI::App* explore = app.add_subcommand("explore", "Walk every route of the story: outcomes, costs and dead ends");
+    explore->add_option("DIR", ex.dir, "folder of CSV sources")->required()->check(CLI::ExistingDirectory);
+    explore->add_option("--chapter", ex.chapter, "only this chapter, from its first node")->check(CLI::PositiveNumber);
+    explore->add_option("--json", ex.json, "also write the report as JSON to FILE");
+    explore->add_option("--map", ex.map, "draw the story to FILE.svg (needs Graphviz's dot), or write its graph to FILE.dot");
+    explore->add_option("--lang", ex.lang, "language column of the answer texts on the map (default eng)");
+    explore->add_option("--max-states", ex.maxStates, "stop the walk after this many states");
+
     CLI11_PARSE(app, argc, argv);
 
     if (*build) return RunBuild(source, output);
     if (*dump) return RunDump(file, typeName);
     if (*lint) return RunLint(lintDir, atlasDir);
+    if (*explore) return RunExplore(ex);
     return 1;
 }
