@@ -197,7 +197,16 @@ TEST_F(CloudSaveDialogue, HostileAnswersLeaveTheSaveFolderByteForByte) {
             res.status = 302;
             res.set_header("Location", "/v1/userGameData/elsewhere/");
         } else if (mode == "huge body") {
-            res.set_content(std::string(UserGameDataContainer::MAX_RESPONSE_BYTES + 1024, ' '), "application/json");
+            // Its length goes out first and the body a piece at a time, as a
+            // real oversized answer would arrive: the game must refuse it by
+            // its length, however slowly the machine makes the rest.
+            res.set_content_provider(
+                UserGameDataContainer::MAX_RESPONSE_BYTES + 1024, "application/json",
+                [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    static const std::string piece(64 * 1024, ' ');
+                    (void)offset;
+                    return sink.write(piece.data(), std::min(length, piece.size()));
+                });
         } else if (mode == "slow") {
             loopback->WaitForRelease(std::chrono::milliseconds(4000));
             res.set_content(LoadAnswer(sound), "application/json");
