@@ -38,6 +38,11 @@ Status AtomicFileStore::Read(std::string_view name, Bytes& out) {
     return m_fs.ReadFile(PathOf(name), out);
 }
 
+Status AtomicFileStore::ReadHead(std::string_view name, std::size_t count, Bytes& out) {
+    CheckName(name, "AtomicFileStore::ReadHead(): not a plain file name");
+    return m_fs.ReadFileHead(PathOf(name), count, out);
+}
+
 Status AtomicFileStore::Stat(std::string_view name, FileStat& out) {
     CheckName(name, "AtomicFileStore::Stat(): not a plain file name");
     return m_fs.Stat(PathOf(name), out);
@@ -141,19 +146,12 @@ Status AtomicFileStore::Copy(std::string_view from, std::string_view to) {
         !removed.ok() && removed.code() != StatusCode::NotFound) {
         return removed;
     }
-    Status linked = m_fs.Link(source, temporary);
-    if (linked.ok()) {
-        if (Status renamed = m_fs.Rename(temporary, target); !renamed.ok()) {
-            (void)m_fs.Remove(temporary);
-            return renamed;
-        }
-        return FolderChanged();
+    Status copied = m_fs.CopyFile(source, temporary);
+    if (copied.ok()) copied = m_fs.Rename(temporary, target);
+    if (!copied.ok()) {
+        (void)m_fs.Remove(temporary);
+        return copied;
     }
-    if (linked.code() != StatusCode::Unsupported) return linked;
-
-    Bytes contents;
-    if (Status read = m_fs.ReadFile(source, contents); !read.ok()) return read;
-    if (Status written = WriteTemporaryThenRename(target, contents); !written.ok()) return written;
     return FolderChanged();
 }
 

@@ -209,7 +209,8 @@ TEST_F(RecoveryTest, ASoundFileWithoutItsPartnerIsCheckedOnItsOwn) {
     Replace(std::string(kMain), bytes);
     Restart();
     EXPECT_EQ(Current(std::string(kMain)), Pristine(Bak(kMain, 1)));
-    EXPECT_FALSE(Exists(kCollect)) << "a missing file is not a damaged one";
+    EXPECT_EQ(Current(std::string(kCollect)), Pristine(Bak(kCollect, 1)))
+        << "a missing file whose backups are sound is restored as a damaged one is";
     EXPECT_EQ(DataManager::Id(), 10000140);
 }
 

@@ -1,0 +1,42 @@
+#include "game/progress/progress_alerts.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/world.h"
+
+namespace vela {
+
+int ProgressAlerts::TextCode(Alert alert) {
+    switch (alert) {
+        case Alert::Recovered: return 9000;
+        case Alert::NotSaved: return 9001;
+        case Alert::StoryUnreadable: return 9002;
+    }
+    return 9000;
+}
+
+ProgressAlerts& ProgressAlerts::Get() { return orin::World::Get().services().Get<ProgressAlerts>(); }
+
+void ProgressAlerts::Raise(Alert alert) {
+    if (WasRaised(alert)) return;
+    m_raised.push_back(alert);
+    if (m_sink) {
+        m_sink(alert);
+        return;
+    }
+    m_pending.push_back(alert);
+}
+
+bool ProgressAlerts::WasRaised(Alert alert) const {
+    return std::find(m_raised.begin(), m_raised.end(), alert) != m_raised.end();
+}
+
+void ProgressAlerts::SetSink(std::function<void(Alert)> sink) {
+    m_sink = std::move(sink);
+    if (!m_sink) return;
+    std::vector<Alert> waiting = std::exchange(m_pending, {});
+    for (Alert a : waiting) m_sink(a);
+}
+
+}  // namespace vela
