@@ -184,6 +184,11 @@ void Rotate(SaveFile& saves, std::string_view file) {
     const std::string bak1 = DataManager::BackupFileName(file, 1);
     const std::string bak2 = DataManager::BackupFileName(file, 2);
     const std::string bak3 = DataManager::BackupFileName(file, 3);
+    if (saves.Probe(bak1) == FileState::Sound && saves.ReadBytes(bak1) == saves.ReadBytes(file)) {
+        // The newest backup holds this state already: another copy of it
+        // would only push an older, different state out of the rotation.
+        return;
+    }
     Status s = saves.DeleteFile(bak3);
     if (s.ok() && saves.FileExists(bak2)) s = saves.RenameFile(bak2, bak3);
     if (s.ok() && saves.FileExists(bak1)) s = saves.RenameFile(bak1, bak2);
