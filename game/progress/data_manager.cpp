@@ -87,6 +87,7 @@ struct DataManagerState {
     bool isConvertCharacterInfoAddList = false;
     bool enableSaveGameData = true;
     bool downloadAwaitsRebuild = false;
+    bool savingHeld = false;
     std::function<const std::vector<SavedChatData>*()> chatLogSource;
 };
 
@@ -430,6 +431,10 @@ void DataManager::Route(int value) { State().route = value; }
 // ---------------------------------------------------------------- [saving]
 
 void DataManager::SaveGameDataToAutoSavedGameData() {
+    if (SavingHeld()) {
+        orin::ReportError("the save point is held: the story data could not be read");
+        return;
+    }
     SaveFile& saves = Saves();
     DataManagerState& state = State();
     EnsureList();
@@ -471,6 +476,10 @@ void DataManager::SetChatLogSource(std::function<const std::vector<SavedChatData
 }
 
 void DataManager::SaveChatData(const std::vector<SavedChatData>& list) {
+    if (SavingHeld()) {
+        orin::ReportError("the chat log is held: the story data could not be read");
+        return;
+    }
     ReportFailure(Saves().SetRecords(kMain, kChatDataListKey, list), "the chat log");
 }
 
@@ -594,6 +603,8 @@ bool DataManager::enableSaveGameData() {
 }
 
 void DataManager::OnGameScreenRebuilt() { State().downloadAwaitsRebuild = false; }
+void DataManager::HoldSaving(bool held) { State().savingHeld = held; }
+bool DataManager::SavingHeld() { return State().savingHeld; }
 void DataManager::SetEnableSaveGameData(bool enable) { State().enableSaveGameData = enable; }
 
 // ---------------------------------------------------------------- [collectibles]

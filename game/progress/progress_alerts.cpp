@@ -19,8 +19,10 @@ int ProgressAlerts::TextCode(Alert alert) {
 ProgressAlerts& ProgressAlerts::Get() { return orin::World::Get().services().Get<ProgressAlerts>(); }
 
 void ProgressAlerts::Raise(Alert alert) {
-    if (WasRaised(alert)) return;
-    m_raised.push_back(alert);
+    // The story data is asked for at each try from the title, and each
+    // try that fails must say why nothing happened.
+    if (WasRaised(alert) && alert != Alert::StoryUnreadable) return;
+    if (!WasRaised(alert)) m_raised.push_back(alert);
     if (m_sink) {
         m_sink(alert);
         return;

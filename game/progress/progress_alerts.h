@@ -1,8 +1,8 @@
 #pragma once
 // What the player is told about the save folder itself, once per session
 // (one world) each: progress could not be saved, or it was restored from a
-// backup or a damaged file was set aside, or the story data of the stored
-// chapter could not be read. The progress store raises them; the boot
+// backup or a damaged file was set aside; and, at every try, that the story
+// data of the stored chapter could not be read. The progress store raises them; the boot
 // installs the sink that shows them and, until it does, they wait. The
 // reports for the log go to the error sink as they happen.
 
@@ -23,7 +23,8 @@ public:
 
     static ProgressAlerts& Get();
 
-    // Raises the alert unless it was raised before in this session.
+    // Raises the alert unless it was raised before in this session (the
+    // story data alert: every time).
     void Raise(Alert alert);
     bool WasRaised(Alert alert) const;
     // Hands every waiting alert to the sink; an empty sink makes them wait.
