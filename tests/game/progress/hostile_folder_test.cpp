@@ -14,6 +14,7 @@
 #include <map>
 
 #include "engine/storage/save_file.h"
+#include "game/progress/progress_alerts.h"
 #include "progress_test_support.h"
 
 namespace vela::testing {
@@ -269,6 +270,56 @@ TEST_F(HostileFolderTest, AMissingFileWithoutBackupsIsAFirstStart) {
     EXPECT_FALSE(DataManager::GetAchievementState(4));
     EXPECT_FALSE(Exists(kCollect));
     EXPECT_FALSE(Reported("restored"));
+}
+
+// A save folder the game may not write in (a read-only volume): every change
+// is refused as the system refuses it.
+class ReadOnlyFolder : public orin::storage::test::PassThroughFileSystem {
+public:
+    Status CreateFile(const std::string& p, std::unique_ptr<orin::storage::WritableFile>&) override {
+        return Refused("create", p);
+    }
+    Status Rename(const std::string& a, const std::string&) override { return Refused("rename", a); }
+    Status Remove(const std::string& p) override { return Refused("remove", p); }
+    Status CopyFile(const std::string& a, const std::string&) override { return Refused("copy", a); }
+    Status Link(const std::string& a, const std::string&) override { return Refused("link", a); }
+
+private:
+    static Status Refused(const char* what, const std::string& path) {
+        return {StatusCode::IoError, std::string("cannot ") + what + " '" + path + "': Read-only file system"};
+    }
+};
+
+// The session goes on, the player is told once, and the log says so in
+// words a player can follow.
+TEST_F(HostileFolderTest, APlayerIsToldOnceWhenProgressCannotBeSaved) {
+    Play(0);
+    ReadOnlyFolder fs;
+    Restart(&fs);
+    EXPECT_FALSE(ProgressAlerts::Get().WasRaised(ProgressAlerts::Alert::NotSaved)) << "reading needs no writes";
+    std::vector<ProgressAlerts::Alert> shown;
+    ProgressAlerts::Get().SetSink([&](ProgressAlerts::Alert a) { shown.push_back(a); });
+    DataManager::Id(IdOf(3));
+    DataManager::SaveGameDataToAutoSavedGameData();
+    DataManager::SetEventContains(900);
+    DataManager::AdjustTicketAmount(3);
+    DataManager::SaveGameDataToAutoSavedGameData();
+    EXPECT_EQ(shown, std::vector<ProgressAlerts::Alert>{ProgressAlerts::Alert::NotSaved});
+    EXPECT_FALSE(Reported("orin-tmp")) << "the log names the save folder, not a temporary file";
+    EXPECT_TRUE(Reported("cannot write in the save folder"));
+    Restart();
+    EXPECT_EQ(DataManager::Id(), IdOf(2)) << "the last save point that was written";
+}
+
+TEST_F(HostileFolderTest, APlayerIsToldWhenProgressWasRestored) {
+    Play(0);
+    Restart();
+    EXPECT_FALSE(ProgressAlerts::Get().WasRaised(ProgressAlerts::Alert::Recovered));
+    std::filesystem::remove(Path(kMain));
+    Restart();
+    EXPECT_EQ(ProgressAlerts::Get().pending(), std::vector<ProgressAlerts::Alert>{ProgressAlerts::Alert::Recovered})
+        << "raised once, waiting for the title to show it";
+    EXPECT_TRUE(Reported("the newest sound backup is in its place"));
 }
 
 }  // namespace
