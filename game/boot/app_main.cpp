@@ -60,11 +60,15 @@ void ShowAlert(ProgressAlerts::Alert alert) {
     PopupMessage* box = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::OneButton);
     if (!box) return;
     const StringTable& strings = StringTable::Get();
+    std::string text(strings.Lang(ProgressAlerts::TextCode(alert)).content);
+    std::string button(strings.Lang(kOkButtonText).content);
+    // A damaged install may have lost the language table too.
+    if (text.empty()) text = ProgressAlerts::FallbackText(alert);
+    if (button.empty()) button = "OK";
     orin::Ref<PopupMessage> ref(box);
-    box->SetupElement(strings.Lang(ProgressAlerts::TextCode(alert)).content, strings.Lang(kOkButtonText).content,
-                      [ref] {
-                          if (PopupMessage* shown = ref.Get()) shown->Dispose();
-                      });
+    box->SetupElement(text, button, [ref] {
+        if (PopupMessage* shown = ref.Get()) shown->Dispose();
+    });
 }
 
 }  // namespace

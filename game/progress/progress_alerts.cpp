@@ -16,6 +16,21 @@ int ProgressAlerts::TextCode(Alert alert) {
     return 9000;
 }
 
+std::string_view ProgressAlerts::FallbackText(Alert alert) {
+    switch (alert) {
+        case Alert::Recovered:
+            return "Some save data was damaged or missing. The game restored what it could from its backups and kept "
+                   "the damaged files aside.";
+        case Alert::NotSaved:
+            return "Your progress cannot be saved right now. Please check your device's free storage. Progress made "
+                   "from now on may be lost when the game closes.";
+        case Alert::StoryUnreadable:
+            return "The story data could not be read, so the game cannot continue. Your progress is kept. Please "
+                   "reinstall or update the game.";
+    }
+    return {};
+}
+
 ProgressAlerts& ProgressAlerts::Get() { return orin::World::Get().services().Get<ProgressAlerts>(); }
 
 void ProgressAlerts::Raise(Alert alert) {

@@ -7,6 +7,7 @@
 // reports for the log go to the error sink as they happen.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vela {
@@ -20,6 +21,9 @@ public:
     };
     // The string-table code of each alert's text.
     static int TextCode(Alert alert);
+    // The English text, for an install whose language table cannot be read
+    // (the story data alert is most needed exactly then).
+    static std::string_view FallbackText(Alert alert);
 
     static ProgressAlerts& Get();
 

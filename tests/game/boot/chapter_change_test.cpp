@@ -14,6 +14,7 @@
 #include "game/content/table_parser.h"
 #include "game/core/define.h"
 #include "game/localisation/string_table.h"
+#include "game/progress/progress_alerts.h"
 #include "game/ui/popup_message_utility.h"
 #include "game/ui/transition_component.h"
 #include "tools/vela-content/table_compiler.h"
@@ -227,7 +228,10 @@ TEST_P(UnreadableChapterTest, KeepsTheStoredProgressSavesNothingAndStaysAtTheTit
         EXPECT_FALSE(HasError("the story cannot start there")) << Errors();
         PopupMessage* box = PopupMessageUtility::Get().currentPopup();
         ASSERT_NE(box, nullptr) << "the player is told";
-        EXPECT_EQ(box->mainText->text(), StringTable::Get().Lang(9002).content);
+        const std::string told(StringTable::Get().Lang(9002).content);
+        EXPECT_EQ(box->mainText->text(),
+                  told.empty() ? ProgressAlerts::FallbackText(ProgressAlerts::Alert::StoryUnreadable) : told);
+        EXPECT_FALSE(box->mainText->text().empty());
         box->Dispose();
     }
     // Leaving the game now (focus loss, quit) saves over nothing.
@@ -247,6 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                               std::filesystem::remove(data / "ChatData4.bytes");
                               std::ofstream((data / "ChatData4.bytes").string(), std::ios::binary)
                                   << std::string(300, '{');
+                          }},
+        UnreadableChapter{"LanguageTableMissingToo", 40000300,
+                          [](const std::filesystem::path& data) {
+                              std::filesystem::remove(data / "ChatData4.bytes");
+                              std::filesystem::remove(data / "LanguageKOR.bytes");
                           }},
         UnreadableChapter{"NodeTableCutShort", 50000200,
                           [](const std::filesystem::path& data) {
