@@ -286,9 +286,8 @@ void AppMain::OnChapterLoaded() {
     // chapter change to 99 sets it so).
     if (!HasNode(id) && id % Define::CHAPTER_DIGIT_VAR == 0 && HasNode(first)) DataManager::Id(first);
     if (!HasNode(DataManager::Id())) {
-        const bool moved = HasNode(first) ? FallBackTo(first, "the node is missing")
-                                          : FallBackTo(Define::DefaultChatDataID, "the node is missing");
-        if (moved) return;
+        // A content update may remove nodes: the chapter starts again at its first.
+        if (FallBackTo(first, "the node is missing")) return;
         if (!HasNode(DataManager::Id())) {
             PopupManager::Error(util::Format("id:{0} / Table.ChatData is none !!", DataManager::Id()));
         }
