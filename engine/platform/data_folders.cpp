@@ -31,13 +31,25 @@ std::string Join(const std::string& folder, const char* name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// A folder given on the command line may be relative to where the game was
+// started; everything later (file addresses, the save folder) needs it whole.
+std::string Absolute(const std::string& folder) {
+    if (folder.empty() || folder.front() == '/') return folder;
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (ec) return folder;
+    std::string text = whole.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 DataFolders DataFolders::Resolve(const FolderOptions& options, const EnvLookup& env,
                                  const std::string& executableDir) {
     DataFolders f;
     if (!options.saveDir.empty()) {
-        f.m_saveDir = options.saveDir;
+        f.m_saveDir = Absolute(options.saveDir);
     } else {
         // The XDG rules ignore a relative $XDG_DATA_HOME.
         const char* xdg = env("XDG_DATA_HOME");
@@ -48,8 +60,9 @@ DataFolders DataFolders::Resolve(const FolderOptions& options, const EnvLookup& 
             if (!home.empty()) f.m_saveDir = Join(home, ".local/share/vela");
         }
     }
-    f.m_dataDir = !options.dataDir.empty() ? options.dataDir : Join(executableDir, "data");
-    f.m_resourcesDir = !options.resourcesDir.empty() ? options.resourcesDir : Join(executableDir, "resources");
+    f.m_dataDir = !options.dataDir.empty() ? Absolute(options.dataDir) : Join(executableDir, "data");
+    f.m_resourcesDir =
+        !options.resourcesDir.empty() ? Absolute(options.resourcesDir) : Join(executableDir, "resources");
     return f;
 }
 

@@ -8,6 +8,19 @@
 
 namespace orin::storage {
 
+namespace {
+
+// A failure on the temporary file a write goes through, told about the
+// folder: the temporary's name means nothing to someone reading the log.
+Status InFolder(const Status& failure, const std::string& folder) {
+    const std::string& message = failure.message();
+    const std::size_t cause = message.rfind("': ");
+    return {failure.code(), "cannot write in the save folder '" + folder + "'" +
+                                (cause == std::string::npos ? ": " + message : message.substr(cause + 1))};
+}
+
+}  // namespace
+
 AtomicFileStore::AtomicFileStore(std::string folder, FileSystem& fileSystem)
     : m_folder(std::move(folder)), m_fs(fileSystem) {
     ORIN_ASSERT(!m_folder.empty(), "AtomicFileStore::AtomicFileStore(): empty folder");
@@ -36,6 +49,11 @@ void AtomicFileStore::CheckName(std::string_view name, const char* call) const {
 Status AtomicFileStore::Read(std::string_view name, Bytes& out) {
     CheckName(name, "AtomicFileStore::Read(): not a plain file name");
     return m_fs.ReadFile(PathOf(name), out);
+}
+
+Status AtomicFileStore::ReadHead(std::string_view name, std::size_t count, Bytes& out) {
+    CheckName(name, "AtomicFileStore::ReadHead(): not a plain file name");
+    return m_fs.ReadFileHead(PathOf(name), count, out);
 }
 
 Status AtomicFileStore::Stat(std::string_view name, FileStat& out) {
@@ -85,10 +103,10 @@ Status AtomicFileStore::WriteTemporaryThenRename(const std::string& path, ByteVi
     // removed, never opened.
     if (Status removed = m_fs.Remove(temporary);
         !removed.ok() && removed.code() != StatusCode::NotFound) {
-        return removed;
+        return InFolder(removed, m_folder);
     }
     std::unique_ptr<WritableFile> file;
-    if (Status created = m_fs.CreateFile(temporary, file); !created.ok()) return created;
+    if (Status created = m_fs.CreateFile(temporary, file); !created.ok()) return InFolder(created, m_folder);
     Status status = file->Write(contents);
     if (status.ok()) status = file->Sync();
     Status closed = file->Close();
@@ -97,7 +115,7 @@ Status AtomicFileStore::WriteTemporaryThenRename(const std::string& path, ByteVi
     if (status.ok()) status = m_fs.Rename(temporary, path);
     if (!status.ok()) {
         (void)m_fs.Remove(temporary);
-        return status;
+        return InFolder(status, m_folder);
     }
     m_folderDirty = true;
     return Status::Ok();
@@ -139,21 +157,15 @@ Status AtomicFileStore::Copy(std::string_view from, std::string_view to) {
     const std::string temporary = target + std::string(kTemporarySuffix);
     if (Status removed = m_fs.Remove(temporary);
         !removed.ok() && removed.code() != StatusCode::NotFound) {
-        return removed;
+        return InFolder(removed, m_folder);
     }
-    Status linked = m_fs.Link(source, temporary);
-    if (linked.ok()) {
-        if (Status renamed = m_fs.Rename(temporary, target); !renamed.ok()) {
-            (void)m_fs.Remove(temporary);
-            return renamed;
-        }
-        return FolderChanged();
+    Status copied = m_fs.CopyFile(source, temporary);
+    if (!copied.ok() && copied.code() != StatusCode::NotFound) copied = InFolder(copied, m_folder);
+    if (copied.ok()) copied = m_fs.Rename(temporary, target);
+    if (!copied.ok()) {
+        (void)m_fs.Remove(temporary);
+        return copied;
     }
-    if (linked.code() != StatusCode::Unsupported) return linked;
-
-    Bytes contents;
-    if (Status read = m_fs.ReadFile(source, contents); !read.ok()) return read;
-    if (Status written = WriteTemporaryThenRename(target, contents); !written.ok()) return written;
     return FolderChanged();
 }
 

@@ -33,6 +33,8 @@ public:
     static bool IsTemporaryName(std::string_view name);
 
     Status Read(std::string_view name, Bytes& out);
+    // At most the first `count` bytes.
+    Status ReadHead(std::string_view name, std::size_t count, Bytes& out);
     Status Stat(std::string_view name, FileStat& out);
     bool Exists(std::string_view name);
 
@@ -41,9 +43,9 @@ public:
     Status Remove(std::string_view name);
     // Replaces `to`; NotFound when `from` does not exist.
     Status Rename(std::string_view from, std::string_view to);
-    // Replaces `to` with the contents of `from`. Files of this layer are never
-    // changed in place, so the copy is a hard link where the volume has them
-    // and a synced byte copy where it does not.
+    // Replaces `to` with a copy of the contents of `from`: a file of its own
+    // (synced before it takes the name), never a second name of `from`, so a
+    // change made in place to one of them, by anyone, never reaches the other.
     Status Copy(std::string_view from, std::string_view to);
     // Stored names, temporaries left by an interrupted write excluded.
     Status List(std::vector<std::string>& names);

@@ -81,6 +81,27 @@ DecodedFrame DecodeFrame(ByteView file, FileMagic magic, std::uint32_t maxVersio
     return result;
 }
 
+FrameError CheckFrameHeader(ByteView head, std::uint64_t fileSize, FileMagic magic, std::uint32_t maxVersion) {
+    if (fileSize == 0) return FrameError::Empty;
+    if (fileSize < kFrameHeaderSize || head.size() < kFrameHeaderSize) return FrameError::Truncated;
+    wire::Reader r(head);
+    ByteView storedMagic;
+    std::uint32_t version = 0;
+    std::uint64_t length = 0;
+    r.Raw(magic.size(), storedMagic);
+    r.U32(version);
+    r.U64(length);
+    if (!std::equal(storedMagic.begin(), storedMagic.end(), magic.begin(), magic.end(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
+        return FrameError::WrongMagic;
+    }
+    if (version == 0 || version > maxVersion) return FrameError::WrongVersion;
+    const std::uint64_t available = fileSize - kFrameHeaderSize;
+    if (length > available) return FrameError::Truncated;
+    if (length < available) return FrameError::TrailingBytes;
+    return FrameError::None;
+}
+
 std::string_view FrameErrorText(FrameError error) {
     switch (error) {
         case FrameError::None: return "sound";

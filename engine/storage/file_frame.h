@@ -46,6 +46,12 @@ Bytes EncodeFrame(FileMagic magic, std::uint32_t version, ByteView body);
 // Accepts versions 1 to maxVersion.
 DecodedFrame DecodeFrame(ByteView file, FileMagic magic, std::uint32_t maxVersion);
 
+// The checks the header alone allows, for a file of `fileSize` bytes whose
+// first bytes are `head` (kFrameHeaderSize of them, fewer when the file is
+// shorter): magic, version and the stated body length against the size. None
+// means only the checksum is left to check.
+FrameError CheckFrameHeader(ByteView head, std::uint64_t fileSize, FileMagic magic, std::uint32_t maxVersion);
+
 // "checksum mismatch" and so on, for reports.
 std::string_view FrameErrorText(FrameError error);
 

@@ -25,6 +25,8 @@ struct FileStat {
     std::uint64_t inode = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
+    // False for a folder or anything else that is not a plain file.
+    bool regular = true;
     bool operator==(const FileStat&) const = default;
 };
 
@@ -46,6 +48,9 @@ public:
     static FileSystem& Real();
 
     virtual Status ReadFile(const std::string& path, Bytes& out) = 0;
+    // At most the first `count` bytes of the file (fewer when it is shorter),
+    // so a header can be checked without reading a file of any size.
+    virtual Status ReadFileHead(const std::string& path, std::size_t count, Bytes& out);
     virtual Status Stat(const std::string& path, FileStat& out) = 0;
     // Creates a new file; fails when the name exists, so an old file (or one
     // of its hard links) is never truncated in place.
@@ -55,6 +60,13 @@ public:
     virtual Status Remove(const std::string& path) = 0;
     // A second name for the same file; Unsupported where the volume has none.
     virtual Status Link(const std::string& from, const std::string& to) = 0;
+    // A new file `to` (failing when the name exists, as CreateFile) holding
+    // the bytes of `from`, its data on the device when this returns. An
+    // independent copy: a later change made in place to either file never
+    // shows in the other. The base reads, writes and syncs through the calls
+    // above; the real file system copies inside the kernel or shares the
+    // blocks copy-on-write where the volume can.
+    virtual Status CopyFile(const std::string& from, const std::string& to);
     // Returns when the folder's entries (creations, renames, removals) are on
     // the device.
     virtual Status SyncFolder(const std::string& folder) = 0;

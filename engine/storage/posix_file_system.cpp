@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 
@@ -102,6 +107,33 @@ Status PosixFileSystem::ReadFile(const std::string& path, Bytes& out) {
     return Status::Ok();
 }
 
+Status PosixFileSystem::ReadFileHead(const std::string& path, std::size_t count, Bytes& out) {
+    out.clear();
+    const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return Failure("cannot open", path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {StatusCode::IoError, "not a regular file '" + path + "'"};
+    }
+    out.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = Retry([&] { return ::read(fd, out.data() + done, count - done); });
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            out.clear();
+            return Failure("cannot read", path, error);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    ::close(fd);
+    return Status::Ok();
+}
+
 Status PosixFileSystem::Stat(const std::string& path, FileStat& out) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return Failure("cannot stat", path, errno);
@@ -110,6 +142,7 @@ Status PosixFileSystem::Stat(const std::string& path, FileStat& out) {
     out.inode = static_cast<std::uint64_t>(st.st_ino);
     out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    out.regular = S_ISREG(st.st_mode);
     return Status::Ok();
 }
 
@@ -141,6 +174,84 @@ Status PosixFileSystem::Link(const std::string& from, const std::string& to) {
         return {StatusCode::Unsupported, std::string("cannot link '") + from + "': " + std::strerror(error)};
     }
     return Failure("cannot link", from, error);
+}
+
+namespace {
+
+// Fills `to` from `from`, both open at offset 0: blocks shared copy-on-write
+// where the volume can, else a copy inside the kernel, else through a buffer.
+bool CopyContents(int from, int to, off_t size, int& error) {
+#if defined(__linux__)
+    if (::ioctl(to, FICLONE, from) == 0) return true;
+    off_t done = 0;
+    bool kernelCopy = true;
+    while (kernelCopy && done < size) {
+        const ssize_t n = Retry([&] {
+            return ::copy_file_range(from, nullptr, to, nullptr, static_cast<std::size_t>(size - done), 0);
+        });
+        if (n < 0) {
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                error = errno;
+                return false;
+            }
+            kernelCopy = false;  // not here: the buffer copy below goes on from where it stopped
+        } else if (n == 0) {
+            break;  // the source got shorter while it was copied
+        } else {
+            done += n;
+        }
+    }
+    if (kernelCopy) return true;
+    if (::lseek(from, done, SEEK_SET) < 0 || ::lseek(to, done, SEEK_SET) < 0) {
+        error = errno;
+        return false;
+    }
+#else
+    (void)size;
+#endif
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = Retry([&] { return ::read(from, buffer, sizeof buffer); });
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = Retry([&] { return ::write(to, buffer + written, static_cast<std::size_t>(n - written)); });
+            if (w < 0) {
+                error = errno;
+                return false;
+            }
+            written += w;
+        }
+    }
+}
+
+}  // namespace
+
+Status PosixFileSystem::CopyFile(const std::string& from, const std::string& to) {
+    const int source = Retry([&] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (source < 0) return Failure("cannot open", from, errno);
+    struct stat st {};
+    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(source);
+        return {StatusCode::IoError, "not a regular file '" + from + "'"};
+    }
+    const int target =
+        Retry([&] { return ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+    if (target < 0) {
+        const int error = errno;
+        ::close(source);
+        return Failure("cannot create", to, error);
+    }
+    int error = 0;
+    Status status = Status::Ok();
+    if (!CopyContents(source, target, st.st_size, error)) status = Failure("cannot copy", from, error);
+    if (status.ok() && FullSync(target) != 0) status = Failure("cannot sync", to, errno);
+    ::close(source);
+    if (::close(target) != 0 && errno != EINTR && status.ok()) status = Failure("cannot close", to, errno);
+    return status;
 }
 
 Status PosixFileSystem::SyncFolder(const std::string& folder) {

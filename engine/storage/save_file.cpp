@@ -34,8 +34,35 @@ const SaveFile::Cached& SaveFile::Load(std::string_view file) {
         fresh.state = FileState::Missing;
         return m_cache[name] = std::move(fresh);
     }
+    auto damaged = [&](std::string_view why) {
+        fresh.state = FileState::Damaged;
+        fresh.stat = stat;
+        ReportError("save file " + Quote(file) + " is damaged (" + std::string(why) + "); its values read as defaults");
+    };
+    // What the name and the header tell is checked before the whole file is
+    // read, so a folder or a file of any size in its place costs nothing.
+    Status read = statted;
+    if (statted.ok()) {
+        if (!stat.regular) {
+            damaged("not a file");
+            return m_cache[name] = std::move(fresh);
+        }
+        if (stat.size > kMaxFileSize) {
+            damaged("larger than a save file can be");
+            return m_cache[name] = std::move(fresh);
+        }
+        Bytes head;
+        read = m_store.ReadHead(file, kFrameHeaderSize, head);
+        if (read.ok()) {
+            const FrameError error = CheckFrameHeader(head, stat.size, kMagic, kFormatVersion);
+            if (error != FrameError::None) {
+                damaged(FrameErrorText(error));
+                return m_cache[name] = std::move(fresh);
+            }
+        }
+    }
     Bytes bytes;
-    Status read = statted.ok() ? m_store.Read(file, bytes) : statted;
+    if (read.ok()) read = m_store.Read(file, bytes);
     if (read.code() == StatusCode::NotFound) {
         fresh.state = FileState::Missing;
     } else if (!read.ok()) {
@@ -51,10 +78,7 @@ const SaveFile::Cached& SaveFile::Load(std::string_view file) {
             fresh.document = std::move(*doc);
             fresh.stat = stat;
         } else {
-            fresh.state = FileState::Damaged;
-            fresh.stat = stat;
-            ReportError("save file " + Quote(file) + " is damaged (" + why +
-                        "); its values read as defaults");
+            damaged(why);
         }
     }
     return m_cache[name] = std::move(fresh);

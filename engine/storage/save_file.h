@@ -7,7 +7,9 @@
 // or, inside a FolderSyncBatch, when the batch ends.
 // A parsed copy of each file is kept and checked against the file's identity
 // on every call, so a file replaced behind the serializer's back is read anew.
-// A file whose header, checksum or body fails is damaged: Probe answers
+// A file whose header, checksum or body fails, a file larger than kMaxFileSize
+// and a folder in a file's place are damaged (the first two found from the
+// size and the header, before the file is read whole): Probe answers
 // Damaged, getters answer their fallback, and nothing is written over it
 // except by WriteBytes, DeleteFile, RenameFile or CopyFile onto its name.
 
@@ -35,6 +37,8 @@ class SaveFile {
 public:
     static constexpr FileMagic kMagic = {'V', 'S', 'A', 'V'};
     static constexpr std::uint32_t kFormatVersion = 1;
+    // No save file grows near this; a larger file is damaged unread.
+    static constexpr std::uint64_t kMaxFileSize = 64ull << 20;
 
     explicit SaveFile(std::string folder, FileSystem& fileSystem = FileSystem::Real());
     SaveFile(const SaveFile&) = delete;

@@ -164,6 +164,20 @@ void SecurePrefs::LoadInstallKey(bool prefsExist) {
         return;  // not sealing: a key that may still be good is not replaced
     }
 
+    if (installKey.empty() && prefsExist) {
+        // Values sealed with a key that is gone can never be opened again by
+        // this store, but the key may yet be mended by hand: they are kept
+        // aside, next to the damaged key, before a new key seals anything.
+        const std::string aside = m_settings.fileName + std::string(kDamagedSuffix);
+        Status kept = m_store.Rename(m_settings.fileName, aside);
+        if (!kept.ok() && kept.code() != StatusCode::NotFound) {
+            ReportError("preference file " + Quote(m_settings.fileName) + " could not be set aside: " +
+                        kept.message() + "; preferences stay in memory");
+            return;
+        }
+        ReportError("the preferences sealed with the lost key are set aside as " + Quote(aside));
+        m_keptAside = true;
+    }
     if (installKey.empty()) {
         installKey.resize(kInstallKeySize);
         if (!crypto::SecureRandomBytes(installKey)) {

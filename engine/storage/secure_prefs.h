@@ -84,6 +84,9 @@ public:
     // False when no install key could be read or made: values then live in
     // memory only and Commit fails.
     bool CanSeal() const { return m_canSeal; }
+    // True when the install key was damaged or missing and the preference
+    // file sealed with it was set aside (name + ".damaged") at the opening.
+    bool keptDamagedAside() const { return m_keptAside; }
 
 private:
     using Value = std::variant<std::int32_t, std::int64_t, float, bool, std::string>;
@@ -104,6 +107,7 @@ private:
     bool m_keyOnDisk = false;
     bool m_damagedOnDisk = false;
     bool m_unreadable = false;
+    bool m_keptAside = false;
     bool m_dirty = false;
     std::map<std::string, Value, std::less<>> m_values;
 };

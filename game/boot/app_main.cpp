@@ -22,7 +22,9 @@
 #include "game/localisation/font_manager.h"
 #include "game/localisation/languages.h"
 #include "game/media/sound_manager.h"
+#include "game/localisation/string_table.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/progress_alerts.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/progress/option_setting.h"
 #include "game/services/notification_utility.h"
@@ -31,6 +33,7 @@
 #include "game/story/game_ui_component.h"
 #include "game/ui/transition_component.h"
 #include "game/ui/popup_manager.h"
+#include "game/ui/popup_message_utility.h"
 #include "game/util/format.h"
 
 namespace vela {
@@ -47,6 +50,26 @@ bool HasNode(int id) { return Table::Get().ChatData.ContainsKey(id); }
 
 // The debug tools put their generated chapter straight into the tables.
 bool TestChapterLoaded() { return HasNode(FirstNodeOf(AppMain::TEST_CHAPTER)); }
+
+constexpr int kOkButtonText = 22;
+
+// The player is told about the save folder and the story data in a box with
+// one button; without a box (a scene without message templates) the report
+// in the log is all there is.
+void ShowAlert(ProgressAlerts::Alert alert) {
+    PopupMessage* box = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::OneButton);
+    if (!box) return;
+    const StringTable& strings = StringTable::Get();
+    std::string text(strings.Lang(ProgressAlerts::TextCode(alert)).content);
+    std::string button(strings.Lang(kOkButtonText).content);
+    // A damaged install may have lost the language table too.
+    if (text.empty()) text = ProgressAlerts::FallbackText(alert);
+    if (button.empty()) button = "OK";
+    orin::Ref<PopupMessage> ref(box);
+    box->SetupElement(text, button, [ref] {
+        if (PopupMessage* shown = ref.Get()) shown->Dispose();
+    });
+}
 
 }  // namespace
 
@@ -189,6 +212,9 @@ void AppMain::OnCommonTablesLoaded() {
 
 void AppMain::DoInitLoadingUI() {
     if (LoadingUIComponent* title = m_sceneManager->titleScene()) title->OnInitializeComplete();
+    // From the title on, the alerts raised so far (a restore at start-up)
+    // and later ones are shown as they come.
+    ProgressAlerts::Get().SetSink(ShowAlert);
     Record("DoInitLoadingUI");
 }
 
@@ -247,13 +273,21 @@ void AppMain::OnChapterLoaded() {
     Record("ChapterLoaded");
     const int id = DataManager::Id();
     const int first = FirstNodeOf(ChapterOf(id));
+    // Every chapter starts at its node 100: without it the chapter's tables
+    // could not be read (missing, unreadable or damaged files). Moving the
+    // story elsewhere would let the next save write over the player's real
+    // position and log, so nothing moves and nothing is saved.
+    if (!HasNode(first)) {
+        HoldStory(ChapterOf(id));
+        return;
+    }
+    DataManager::HoldSaving(false);
     // A position on node number 0 stands for the start of its chapter (the
     // chapter change to 99 sets it so).
     if (!HasNode(id) && id % Define::CHAPTER_DIGIT_VAR == 0 && HasNode(first)) DataManager::Id(first);
     if (!HasNode(DataManager::Id())) {
-        const bool moved = HasNode(first) ? FallBackTo(first, "the node is missing")
-                                          : FallBackTo(Define::DefaultChatDataID, "the node is missing");
-        if (moved) return;
+        // A content update may remove nodes: the chapter starts again at its first.
+        if (FallBackTo(first, "the node is missing")) return;
         if (!HasNode(DataManager::Id())) {
             PopupManager::Error(util::Format("id:{0} / Table.ChatData is none !!", DataManager::Id()));
         }
@@ -262,6 +296,16 @@ void AppMain::OnChapterLoaded() {
     Record("Scene.InitChatUI");
     m_sceneManager->EndMoveTitleSceneToGameScene();
     Record("Scene.EndMoveTitleSceneToGameScene");
+}
+
+void AppMain::HoldStory(int chapter) {
+    PopupManager::Error(util::Format(
+        "the story data of chapter {0} could not be read; the stored progress is kept, nothing is saved, and the "
+        "game goes back to the title",
+        chapter));
+    DataManager::HoldSaving(true);
+    ProgressAlerts::Get().Raise(ProgressAlerts::Alert::StoryUnreadable);
+    m_sceneManager->MoveToTitleScene();
 }
 
 void AppMain::ResetChatDataPoc(int id) {

@@ -118,6 +118,9 @@ private:
     // Moves the story to `id` after a failed start; false when there is no
     // fallback left.
     bool FallBackTo(int id, std::string_view why);
+    // The stored chapter's tables could not be read: saving held, the player
+    // told, back to the title with the stored position untouched.
+    void HoldStory(int chapter);
     void LinkStoryHost();
     void Record(std::string_view step);
 

@@ -89,6 +89,7 @@ bool EndingCreditUIComponent::IsRolling() const {
 }
 
 void EndingCreditUIComponent::Show() {
+    m_restarting = false;
     m_steps.push_back("FadeOut 1");
     TransitionComponent::Get().FadeOut(0, FADE_TIME, [self = orin::Ref<EndingCreditUIComponent>(this)] {
         EndingCreditUIComponent* panel = self.Get();
@@ -157,7 +158,17 @@ void EndingCreditUIComponent::TransitToEndList() {
     TransitionComponent::Get().FadeIn(0, FADE_TIME);
 }
 
+bool EndingCreditUIComponent::BeginRestart() {
+    // The first tap of either restart decides: a second one during the fade
+    // would change the progress under the chapter the screen is loading.
+    if (m_restarting) return false;
+    m_restarting = true;
+    if (IGameScreen* screen = StoryHost::Get().gameScreen.Get()) screen->SetInteractable(false);
+    return true;
+}
+
 void EndingCreditUIComponent::RestartFromBeginning() {
+    if (!BeginRestart()) return;
     m_steps.push_back("RestartFromBeginning");
     SoundManager::Music_Stop(1.0f);
     DataManager::ResetEventLog();
@@ -172,15 +183,15 @@ void EndingCreditUIComponent::GoToEndingRoute(int index) {
     static constexpr int kCheckpoints[3] = {Define::ENDING_DIRECT_START_ROUTE_CHECKPOINT1,
                                             Define::ENDING_DIRECT_START_ROUTE_CHECKPOINT2,
                                             Define::ENDING_DIRECT_START_ROUTE_CHECKPOINT3};
-    if (index < 0 || index > 2) return;
+    if (index < 0 || index > 2 || m_restarting) return;
     const Checkpoint* checkpoint = DataBaseManager::Ins()->GetCheckpoint(kCheckpoints[index]);
     if (!checkpoint) return;
     ResetAndGotoCheckpoint(*checkpoint);
 }
 
 void EndingCreditUIComponent::ResetAndGotoCheckpoint(const Checkpoint& checkpoint) {
+    if (!BeginRestart()) return;
     m_steps.push_back("ResetAndGotoCheckpoint " + std::to_string(checkpoint.num));
-    if (IGameScreen* screen = StoryHost::Get().gameScreen.Get()) screen->SetInteractable(false);
     if (ChatUIComponent* chat = chatUIComponent.Get()) chat->StopAllCoroutines();
     SoundManager::Music_Stop(1.0f);
     DataManager::SetBackgroundMusicHistory("");

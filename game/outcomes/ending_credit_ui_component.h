@@ -91,6 +91,10 @@ private:
     void ChangeChapter(int id);
 
     std::vector<std::string> m_steps;
+    // A restart (from the beginning or a checkpoint) is under way: until the
+    // panel shows again, the screen takes no input.
+    bool m_restarting = false;
+    bool BeginRestart();
     orin::tween::Tween m_roll;
 };
 

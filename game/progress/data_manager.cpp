@@ -29,6 +29,7 @@
 #include "game/localisation/language_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/progress/option_setting.h"
+#include "game/progress/progress_alerts.h"
 #include "game/progress/progress_notices.h"
 #include "game/util/format.h"
 
@@ -71,6 +72,8 @@ constexpr std::string_view kDamagedSuffix = ".damaged";
 constexpr std::string_view kDownloadSuffix = ".download";
 // A file a download is about to replace, kept until the whole download is in place.
 constexpr std::string_view kBeforeDownloadSuffix = ".before-download";
+// Where a file a download may have added goes when the download is taken back.
+constexpr std::string_view kTakenBackSuffix = ".taken-back";
 // Lists the files a download is putting in place ("<file> replaced|added"
 // a line); present only while it does.
 constexpr std::string_view kDownloadNote = "CloudDownload.pending";
@@ -84,6 +87,7 @@ struct DataManagerState {
     bool isConvertCharacterInfoAddList = false;
     bool enableSaveGameData = true;
     bool downloadAwaitsRebuild = false;
+    bool savingHeld = false;
     std::function<const std::vector<SavedChatData>*()> chatLogSource;
 };
 
@@ -125,9 +129,55 @@ CharacterData* CharacterAt(int index) {
     return &characters[static_cast<std::size_t>(index)];
 }
 
+// Which file a key belongs in. A file can be sound as a file and still be
+// the other one (the two swapped, or one copied over the other): it holds
+// keys of the other file's table and none of its own.
+bool IsMainKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {kChatIdKey,         kTimeLineChatIdKey,         kRouteIdKey,
+                                                 kCharactersDataKey, kBackGroundImgKey,          kChatDataListKey,
+                                                 kBackgroundMusicHistoryKey, kCharacterInfoAddListKey};
+    return key.starts_with(kEventsPrefix) || std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
+
+bool IsCollectKey(std::string_view key) {
+    if (key == kAchievementUpdatedKey || key == kHistoryUpdatedKey || key == kRouteUpdatedKey) return true;
+    // "<kind>_<number>_State"
+    static constexpr std::string_view kKinds[] = {"Achievement", "AchievementHint", "History",
+                                                  "HistoryHint", "HistoryDisable",  "Route"};
+    constexpr std::string_view kTail = "_State";
+    if (!key.ends_with(kTail)) return false;
+    const std::string_view head = key.substr(0, key.size() - kTail.size());
+    const std::size_t underscore = head.rfind('_');
+    if (underscore == std::string_view::npos || underscore + 1 == head.size()) return false;
+    const std::string_view number = head.substr(underscore + 1);
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    return std::find(std::begin(kKinds), std::end(kKinds), head.substr(0, underscore)) != std::end(kKinds);
+}
+
+// The state of a save file or of one of its backups (named by `name`) as the
+// game sees it: Damaged also for a file of the other table. `file` says
+// which of the two save files it stands for.
+FileState Health(SaveFile& saves, std::string_view file, std::string_view name) {
+    const FileState state = saves.Probe(name);
+    if (state != FileState::Sound) return state;
+    const bool main = file == kMain;
+    bool own = false, others = false;
+    for (const std::string& key : saves.Keys(name)) {
+        own = own || (main ? IsMainKey(key) : IsCollectKey(key));
+        others = others || (main ? IsCollectKey(key) : IsMainKey(key));
+    }
+    if (others && !own) {
+        orin::ReportError("save file " + Quote(name) + " holds the keys of the other save file; it is damaged");
+        return FileState::Damaged;
+    }
+    return FileState::Sound;
+}
+
+FileState Health(SaveFile& saves, std::string_view file) { return Health(saves, file, file); }
+
 void Rotate(SaveFile& saves, std::string_view file) {
     if (!saves.FileExists(file)) return;
-    if (saves.Probe(file) != FileState::Sound) {
+    if (Health(saves, file) != FileState::Sound) {
         // Copying it would push a sound backup out for a file nobody can read.
         orin::ReportError("save file " + Quote(file) + " is not sound; its backups are kept as they are");
         return;
@@ -135,26 +185,50 @@ void Rotate(SaveFile& saves, std::string_view file) {
     const std::string bak1 = DataManager::BackupFileName(file, 1);
     const std::string bak2 = DataManager::BackupFileName(file, 2);
     const std::string bak3 = DataManager::BackupFileName(file, 3);
+    if (saves.Probe(bak1) == FileState::Sound && saves.ReadBytes(bak1) == saves.ReadBytes(file)) {
+        // The newest backup holds this state already: another copy of it
+        // would only push an older, different state out of the rotation.
+        return;
+    }
     Status s = saves.DeleteFile(bak3);
     if (s.ok() && saves.FileExists(bak2)) s = saves.RenameFile(bak2, bak3);
     if (s.ok() && saves.FileExists(bak1)) s = saves.RenameFile(bak1, bak2);
     if (s.ok()) s = saves.CopyFile(file, bak1);
-    if (!s.ok()) orin::ReportError("backup of " + Quote(file) + " stopped: " + s.message());
+    if (!s.ok()) {
+        orin::ReportError("backup of " + Quote(file) + " stopped: " + s.message());
+        ProgressAlerts::Get().Raise(ProgressAlerts::Alert::NotSaved);
+    }
+}
+
+// Moves `name` out of the way under `aside` (one copy: an older one there
+// goes), so nothing that may be worth a look is ever deleted.
+Status SetAside(SaveFile& saves, std::string_view name, const std::string& aside) {
+    Status moved = saves.RenameFile(name, aside);
+    if (!moved.ok() && saves.FileExists(aside)) {
+        // A folder cannot take the name of a file, nor the other way round.
+        if (saves.DeleteFile(aside).ok()) moved = saves.RenameFile(name, aside);
+    }
+    return moved;
+}
+
+int NewestSoundBackup(SaveFile& saves, std::string_view file) {
+    for (int n = 1; n <= DataManager::BACKUP_COUNT; ++n) {
+        const std::string name = DataManager::BackupFileName(file, n);
+        if (saves.FileExists(name) && Health(saves, file, name) == FileState::Sound) return n;
+    }
+    return 0;
 }
 
 // Puts the newest backup that is sound in place of the file (whatever the
 // file holds) and moves the older ones up; newer backups that are damaged are
-// dropped. The file itself goes aside when it is damaged, else away. Answers
-// whether a backup was moved in.
+// dropped. The file itself goes aside when it is not sound, else away.
+// Answers whether a backup was moved in.
 bool RestoreFile(SaveFile& saves, std::string_view file) {
-    int newestSound = 0;
-    for (int n = 1; n <= DataManager::BACKUP_COUNT && newestSound == 0; ++n) {
-        if (saves.Probe(DataManager::BackupFileName(file, n)) == FileState::Sound) newestSound = n;
-    }
+    const int newestSound = NewestSoundBackup(saves, file);
     if (saves.FileExists(file)) {
-        Status s = saves.Probe(file) == FileState::Damaged
-                       ? saves.RenameFile(file, StemOf(file) + std::string(kDamagedSuffix))
-                       : saves.DeleteFile(file);
+        Status s = Health(saves, file) == FileState::Sound
+                       ? saves.DeleteFile(file)
+                       : SetAside(saves, file, StemOf(file) + std::string(kDamagedSuffix));
         if (!s.ok()) {
             orin::ReportError("save file " + Quote(file) + " could not be replaced: " + s.message());
             return false;
@@ -178,7 +252,8 @@ bool RestoreFile(SaveFile& saves, std::string_view file) {
 
 // Undoes a cloud download that was not put in place whole, from its note:
 // each file it replaced gets back the copy kept aside, each file it added
-// goes, and what it left waiting is dropped. Answers whether there was one.
+// goes aside (the note cannot prove that the file there is the download's),
+// and what it left waiting is dropped. Answers whether there was one.
 bool TakeBackDownload(SaveFile& saves) {
     if (!saves.FileExists(kDownloadNote)) return false;
     const std::optional<orin::storage::Bytes> note = saves.ReadBytes(kDownloadNote);
@@ -193,8 +268,10 @@ bool TakeBackDownload(SaveFile& saves) {
         Status back = Status::Ok();
         if (text.find(replaced) != std::string_view::npos) {
             if (saves.FileExists(before)) back = saves.RenameFile(before, file);
-        } else if (text.find(added) != std::string_view::npos) {
-            back = saves.DeleteFile(file);
+        } else if (text.find(added) != std::string_view::npos && saves.FileExists(file)) {
+            // Kept under a name of its own; the start's checks then put the
+            // newest sound backup in its place.
+            back = SetAside(saves, file, StemOf(file) + std::string(kTakenBackSuffix));
         }
         if (!back.ok()) {
             orin::ReportError("the download of " + Quote(file) + " could not be taken back: " + back.message() +
@@ -225,7 +302,9 @@ void DropDownloadLeftovers(SaveFile& saves) {
 
 void ReportFailure(const Status& s, std::string_view what) {
     // The serializer has reported the cause; this names what was lost.
-    if (!s.ok()) orin::ReportError(std::string(what) + " was not saved");
+    if (s.ok()) return;
+    orin::ReportError(std::string(what) + " was not saved");
+    ProgressAlerts::Get().Raise(ProgressAlerts::Alert::NotSaved);
 }
 
 int DefaultTicketAmount() {
@@ -288,11 +367,22 @@ void DataManager::ValidationSaveData() {
     // Each file on its own: a sound file is never traded for an older backup
     // because the other one is damaged.
     for (std::string_view file : {kMain, kCollect}) {
-        const FileState state = saves.Probe(file);
+        const FileState state = Health(saves, file);
         if (state == FileState::Damaged) {
-            if (!RestoreFile(saves, file)) {
+            if (RestoreFile(saves, file)) {
                 orin::ReportError("save file " + Quote(file) +
-                                  " is damaged and has no sound backup; it starts again from defaults");
+                                  " was damaged; it is set aside and the newest sound backup is in its place");
+            } else {
+                orin::ReportError("save file " + Quote(file) +
+                                  " is damaged and has no sound backup; it is set aside and starts again from defaults");
+            }
+            ProgressAlerts::Get().Raise(ProgressAlerts::Alert::Recovered);
+        } else if (state == FileState::Missing && NewestSoundBackup(saves, file) != 0) {
+            // Gone while its backups are not: a first start has no backups.
+            if (RestoreFile(saves, file)) {
+                orin::ReportError("save file " + Quote(file) +
+                                  " was missing; the newest sound backup is in its place");
+                ProgressAlerts::Get().Raise(ProgressAlerts::Alert::Recovered);
             }
         } else if (state == FileState::Unreadable) {
             // Not known to be damaged: left for the next start rather than replaced.
@@ -341,6 +431,10 @@ void DataManager::Route(int value) { State().route = value; }
 // ---------------------------------------------------------------- [saving]
 
 void DataManager::SaveGameDataToAutoSavedGameData() {
+    if (SavingHeld()) {
+        orin::ReportError("the save point is held: the story data could not be read");
+        return;
+    }
     SaveFile& saves = Saves();
     DataManagerState& state = State();
     EnsureList();
@@ -361,7 +455,10 @@ void DataManager::SaveGameDataToAutoSavedGameData() {
         }
         Backup();
         Status synced = batch.Finish();
-        if (!synced.ok()) orin::ReportError("the save point did not reach the disk: " + synced.message());
+        if (!synced.ok()) {
+            orin::ReportError("the save point did not reach the disk: " + synced.message());
+            ProgressAlerts::Get().Raise(ProgressAlerts::Alert::NotSaved);
+        }
     }
     // The preference store is committed at save points too, so options
     // changed since the last one survive a crash.
@@ -379,6 +476,10 @@ void DataManager::SetChatLogSource(std::function<const std::vector<SavedChatData
 }
 
 void DataManager::SaveChatData(const std::vector<SavedChatData>& list) {
+    if (SavingHeld()) {
+        orin::ReportError("the chat log is held: the story data could not be read");
+        return;
+    }
     ReportFailure(Saves().SetRecords(kMain, kChatDataListKey, list), "the chat log");
 }
 
@@ -480,7 +581,10 @@ void DataManager::Backup() {
     Rotate(saves, kMain);
     Rotate(saves, kCollect);
     Status synced = batch.Finish();
-    if (!synced.ok()) orin::ReportError("the backups did not reach the disk: " + synced.message());
+    if (!synced.ok()) {
+        orin::ReportError("the backups did not reach the disk: " + synced.message());
+        ProgressAlerts::Get().Raise(ProgressAlerts::Alert::NotSaved);
+    }
 }
 
 bool DataManager::ReStoreByBackup() {
@@ -499,6 +603,8 @@ bool DataManager::enableSaveGameData() {
 }
 
 void DataManager::OnGameScreenRebuilt() { State().downloadAwaitsRebuild = false; }
+void DataManager::HoldSaving(bool held) { State().savingHeld = held; }
+bool DataManager::SavingHeld() { return State().savingHeld; }
 void DataManager::SetEnableSaveGameData(bool enable) { State().enableSaveGameData = enable; }
 
 // ---------------------------------------------------------------- [collectibles]

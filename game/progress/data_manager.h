@@ -106,6 +106,11 @@ public:
     static bool ReStoreByBackup();
     static void ValidationSaveData();
     static void ValidationOldVersionSaveData();
+    // While held, save points and the chat log write nothing (reported):
+    // the story data of the stored chapter could not be read, so what is in
+    // memory is not the player's progress.
+    static void HoldSaving(bool held);
+    static bool SavingHeld();
     // False also while a cloud download waits for the game screen's rebuild
     // (see ApplyDownloadedSaveData).
     static bool enableSaveGameData();

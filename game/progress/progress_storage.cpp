@@ -3,6 +3,7 @@
 #include "engine/core/report.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "game/progress/progress_alerts.h"
 
 #ifndef VELA_PREFS_SALT
 #error "VELA_PREFS_SALT is set by the build (game/progress/CMakeLists.txt)"
@@ -35,6 +36,7 @@ void ProgressStorage::Reopen(const ProgressStorageSettings& settings) {
     prefs.folder = m_folder;
     prefs.salt = settings.prefsSalt.empty() ? BuildSalt() : settings.prefsSalt;
     m_prefs = std::make_unique<orin::storage::SecurePrefs>(std::move(prefs), fs);
+    if (m_prefs->keptDamagedAside()) ProgressAlerts::Get().Raise(ProgressAlerts::Alert::Recovered);
     ++m_generation;
 }
 
@@ -43,6 +45,7 @@ bool ProgressStorage::CommitPrefs() {
     orin::storage::Status committed = m_prefs->Commit();
     if (!committed.ok()) {
         orin::ReportError("preferences were not saved: " + committed.message());
+        ProgressAlerts::Get().Raise(ProgressAlerts::Alert::NotSaved);
         return false;
     }
     return true;

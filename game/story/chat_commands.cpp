@@ -141,6 +141,9 @@ orin::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent& context, i
             MoveToResetNode(n);
             DataManager::SaveGameDataToAutoSavedGameData();
             DataManager::SaveChatDataWithEmptyData();
+            // As with a dream: a save made while the death screen shows
+            // (focus loss, quit) must not write the death branch back.
+            context.m_SaveChatDataList.clear();
             if (IStoryOutcomes* outcomes = Outcomes("Death")) outcomes->MoveToDeathScene(n);
             break;
         }

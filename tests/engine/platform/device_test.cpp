@@ -187,6 +187,16 @@ TEST(DataFoldersTest, GivenFoldersWinOverTheEnvironment) {
     EXPECT_EQ(DataFolders::ExecutableDir(), fs::path(VELA_TEST_BINARY_DIR).string());
 }
 
+TEST(DataFoldersTest, RelativeFoldersAreMadeAbsoluteAtStart) {
+    const fs::path cwd = fs::current_path();
+    const DataFolders f = DataFolders::Resolve({"saves", "./content/../data/", "res"}, FakeEnv({}), "/opt/vela");
+    EXPECT_EQ(f.saveDir(), (cwd / "saves").string());
+    EXPECT_EQ(f.dataDir(), (cwd / "data").string());
+    EXPECT_EQ(f.resourcesDir(), (cwd / "res").string());
+    const DataFolders given = DataFolders::Resolve({"/s", "/d", "/r"}, FakeEnv({}), "/opt/vela");
+    EXPECT_EQ(given.dataDir(), "/d") << "absolute folders stay as given";
+}
+
 TEST(DataFoldersTest, TheSaveFolderIsMadePrivate) {
     Scratch scratch;
     const DataFolders f = DataFolders::Resolve({(scratch.path / "a" / "b").string(), "", ""}, FakeEnv({}), "/x");

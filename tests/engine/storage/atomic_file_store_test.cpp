@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -34,6 +35,45 @@ TEST(AtomicFileStore, WritesReplaceWholeFilesAndLeaveNoTemporary) {
     EXPECT_TRUE(store.Remove("never.bytes").ok());
     EXPECT_EQ(store.Rename("never.bytes", "a.bytes").code(), StatusCode::NotFound);
     EXPECT_TRUE(store.Exists("a.bytes"));
+}
+
+// A copy is a file of its own with every byte, through the machine's copy
+// and through the plain read-and-write one of the interface: a change made
+// in place to the original (or the copy) never shows in the other.
+TEST(AtomicFileStore, ACopyIsAFileOfItsOwn) {
+    struct Reader : PassThroughFileSystem {};
+    struct PlainCopy : PassThroughFileSystem {
+        Status CopyFile(const std::string& a, const std::string& b) override { return FileSystem::CopyFile(a, b); }
+    };
+    Reader machine;
+    PlainCopy plain;
+    for (FileSystem* fs : {static_cast<FileSystem*>(&machine), static_cast<FileSystem*>(&plain)}) {
+        ScratchFolder folder;
+        AtomicFileStore store(folder.path(), *fs);
+        Bytes big(3 * 65536 + 17);
+        std::mt19937 random(3);
+        for (auto& b : big) b = static_cast<std::uint8_t>(random());
+        ASSERT_TRUE(store.Write("a.bytes", big).ok());
+        ASSERT_TRUE(store.Copy("a.bytes", "b.bytes").ok());
+        EXPECT_EQ(ReadAll(folder / "b.bytes"), big);
+        FileStat a, b;
+        ASSERT_TRUE(store.Stat("a.bytes", a).ok());
+        ASSERT_TRUE(store.Stat("b.bytes", b).ok());
+        EXPECT_NE(a.inode, b.inode);
+        {
+            std::fstream f(folder / "a.bytes", std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(70000);
+            f.put('\x01');
+        }
+        EXPECT_EQ(ReadAll(folder / "b.bytes"), big) << "a change in place reached the copy";
+        ASSERT_TRUE(store.Copy("a.bytes", "b.bytes").ok()) << "a copy replaces the older one";
+        EXPECT_EQ(ReadAll(folder / "b.bytes"), ReadAll(folder / "a.bytes"));
+        EXPECT_EQ(store.Copy("none.bytes", "c.bytes").code(), StatusCode::NotFound);
+        EXPECT_FALSE(store.Exists("c.bytes"));
+        std::vector<std::string> names;
+        ASSERT_TRUE(store.List(names).ok());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.bytes", "b.bytes"})) << "no temporary is left";
+    }
 }
 
 // What the power-cut model keeps, checked directly: without it the crash

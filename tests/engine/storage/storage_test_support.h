@@ -127,6 +127,9 @@ inline std::vector<ChatEntry> ChatLog(int seed, int count) {
 class PassThroughFileSystem : public FileSystem {
 public:
     Status ReadFile(const std::string& p, Bytes& out) override { return Real().ReadFile(p, out); }
+    Status ReadFileHead(const std::string& p, std::size_t count, Bytes& out) override {
+        return Real().ReadFileHead(p, count, out);
+    }
     Status Stat(const std::string& p, FileStat& out) override { return Real().Stat(p, out); }
     Status CreateFile(const std::string& p, std::unique_ptr<WritableFile>& out) override {
         return Real().CreateFile(p, out);
@@ -134,6 +137,7 @@ public:
     Status Rename(const std::string& a, const std::string& b) override { return Real().Rename(a, b); }
     Status Remove(const std::string& p) override { return Real().Remove(p); }
     Status Link(const std::string& a, const std::string& b) override { return Real().Link(a, b); }
+    Status CopyFile(const std::string& a, const std::string& b) override { return Real().CopyFile(a, b); }
     Status SyncFolder(const std::string& f) override { return Real().SyncFolder(f); }
     Status ListFolder(const std::string& f, std::vector<std::string>& n) override { return Real().ListFolder(f, n); }
     Status CreateFolder(const std::string& f) override { return Real().CreateFolder(f); }

@@ -3,6 +3,8 @@
 // language change, and the death screen's way out and back.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,19 @@
 #include "game/content/table.h"
 #include "game/content/table_parser.h"
 #include "game/core/define.h"
+#include "game/localisation/string_table.h"
+#include "game/progress/progress_alerts.h"
+#include "game/ui/popup_message_utility.h"
 #include "game/ui/transition_component.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace vela::boot_test {
 namespace {
+
+std::vector<char> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 int CountOf(const std::vector<std::string>& steps, std::string_view step) {
     return static_cast<int>(std::count(steps.begin(), steps.end(), step));
@@ -163,12 +173,95 @@ TEST_P(StoredPositionTest, FallsBackWhenTheTablesDoNotHaveIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, StoredPositionTest,
-                         ::testing::Values(StoredPosition{170000100, 10000100},  // no tables for the chapter at all
-                                           StoredPosition{50000100, 10000100},   // its files are not installed
+                         ::testing::Values(StoredPosition{170000100, 10000100},  // a chapter the game does not have
                                            StoredPosition{40009999, 40000100}),  // a node its chapter lacks
                          [](const ::testing::TestParamInfo<StoredPosition>& p) {
                              return "Stored" + std::to_string(p.param.stored);
                          });
+
+// A chapter the game has whose tables cannot be read: nothing the player has
+// reached may be written over by a start somewhere else.
+struct UnreadableChapter {
+    const char* name;
+    int stored;
+    std::function<void(const std::filesystem::path& data)> damage;
+};
+
+class UnreadableChapterTest : public ChapterTest, public ::testing::WithParamInterface<UnreadableChapter> {
+protected:
+    ~UnreadableChapterTest() override { std::filesystem::remove_all(m_data); }
+    // The sample game's compiled content, copied so that it can be damaged.
+    std::string DamagedData(const UnreadableChapter& c) {
+        m_data = saveDir.string() + "_data";
+        std::filesystem::remove_all(m_data);
+        std::filesystem::copy(SampleData(), m_data, std::filesystem::copy_options::recursive);
+        c.damage(m_data);
+        return m_data.string();
+    }
+
+private:
+    std::filesystem::path m_data;
+};
+
+TEST_P(UnreadableChapterTest, KeepsTheStoredProgressSavesNothingAndStaysAtTheTitle) {
+    const UnreadableChapter c = GetParam();
+    BootOptions options;
+    options.dataDir = DamagedData(c);
+    options.deviceLanguage = "en_US.UTF-8";
+    LoadScene(options);
+    DataManager::Id(c.stored);
+    DataManager::SaveGameDataToAutoSavedGameData();
+    std::vector<SavedChatData> log = {SavedChatData(c.stored - 100, false), SavedChatData(c.stored - 50, true)};
+    DataManager::SaveChatData(log);
+    const auto stored = ReadFileBytes((saveDir / "AutoSavedGameData.bytes").string());
+    ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        errors.clear();
+        TapTitle();
+        ASSERT_TRUE(StepUntil([this] { return HasError("could not be read"); }, 10.0)) << Errors();
+        ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable() && !Covered() && FadeIdle(); }, 10.0))
+            << Errors();
+        EXPECT_FALSE(Game() && Game()->gameObject()->activeInHierarchy()) << "the game screen is not shown";
+        EXPECT_EQ(DataManager::Id(), c.stored);
+        EXPECT_FALSE(HasError("the story cannot start there")) << Errors();
+        PopupMessage* box = PopupMessageUtility::Get().currentPopup();
+        ASSERT_NE(box, nullptr) << "the player is told";
+        const std::string told(StringTable::Get().Lang(9002).content);
+        EXPECT_EQ(box->mainText->text(),
+                  told.empty() ? ProgressAlerts::FallbackText(ProgressAlerts::Alert::StoryUnreadable) : told);
+        EXPECT_FALSE(box->mainText->text().empty());
+        box->Dispose();
+    }
+    // Leaving the game now (focus loss, quit) saves over nothing.
+    world.input().PushFocus(false);
+    Frames(2);
+    DataManager::TryToSaveUserGameData();
+    EXPECT_EQ(ReadFileBytes((saveDir / "AutoSavedGameData.bytes").string()), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, UnreadableChapterTest,
+    ::testing::Values(
+        UnreadableChapter{"NodeTableMissing", 40000300,
+                          [](const std::filesystem::path& data) { std::filesystem::remove(data / "ChatData4.bytes"); }},
+        UnreadableChapter{"NodeTableGarbage", 40000300,
+                          [](const std::filesystem::path& data) {
+                              std::filesystem::remove(data / "ChatData4.bytes");
+                              std::ofstream((data / "ChatData4.bytes").string(), std::ios::binary)
+                                  << std::string(300, '{');
+                          }},
+        UnreadableChapter{"LanguageTableMissingToo", 40000300,
+                          [](const std::filesystem::path& data) {
+                              std::filesystem::remove(data / "ChatData4.bytes");
+                              std::filesystem::remove(data / "LanguageKOR.bytes");
+                          }},
+        UnreadableChapter{"NodeTableCutShort", 50000200,
+                          [](const std::filesystem::path& data) {
+                              std::filesystem::resize_file(data / "ChatData5.bytes", 40);
+                          }}),
+    [](const ::testing::TestParamInfo<UnreadableChapter>& p) { return std::string(p.param.name); });
 
 TEST_F(ChapterTest, ReturnToTitleAfterALanguageChangeShowsTheNewLanguage) {
     ASSERT_TRUE(BootToGame()) << Errors();

@@ -105,9 +105,9 @@ TEST_F(EndingCreditsTest, RestartFromTheBeginningResetsAndEmptiesTheLog) {
     credits->RestartFromBeginning();
     EXPECT_FALSE(DataManager::GetEventContains(3001));
     EXPECT_EQ(DataManager::GetCharacterStat(1), 0);
-    EXPECT_TRUE(app->calls.empty()) << "the chapter changes under the cover";
+    EXPECT_EQ(app->calls, (Steps{"NotInteractable"})) << "the chapter changes under the cover";
     Seconds(1.05);
-    EXPECT_EQ(app->calls, (Steps{"ResetChatDataPoc 10000100"}));
+    EXPECT_EQ(app->calls, (Steps{"NotInteractable", "ResetChatDataPoc 10000100"}));
     EXPECT_EQ(DataManager::ClearCount(), 1) << "the clear count stays";
     std::vector<SavedChatData> log;
     DataManager::LoadChatData(log);
@@ -151,6 +151,48 @@ TEST_F(EndingCreditsTest, CheckpointRestartsSetStatsAndEventsAsListed) {
         DataManager::LoadGameDataFromAutoSavedGameData();
         EXPECT_EQ(DataManager::Id(), c.resetId);
         EXPECT_TRUE(DataManager::GetEventContains(c.events.front()));
+    }
+}
+
+// Two taps during the fade: the first restart is the one that happens, and
+// the progress on disk is the one the screen then plays.
+TEST_F(EndingCreditsTest, TheFirstTapOfEitherRestartTakesTheScreensInput) {
+    struct Case {
+        const char* name;
+        std::function<void(EndingCreditUIComponent&)> first, second;
+        int playedId;
+        bool checkpointEvents;
+    };
+    const Case cases[] = {
+        {"restart, then a checkpoint", [](EndingCreditUIComponent& c) { c.RestartFromBeginning(); },
+         [](EndingCreditUIComponent& c) { c.GoToEndingRoute(0); }, 10000100, false},
+        {"a checkpoint, then restart", [](EndingCreditUIComponent& c) { c.GoToEndingRoute(0); },
+         [](EndingCreditUIComponent& c) { c.RestartFromBeginning(); }, 40000100, true},
+        {"restart twice", [](EndingCreditUIComponent& c) { c.RestartFromBeginning(); },
+         [](EndingCreditUIComponent& c) { c.RestartFromBeginning(); }, 10000100, false},
+        {"two checkpoints", [](EndingCreditUIComponent& c) { c.GoToEndingRoute(0); },
+         [](EndingCreditUIComponent& c) { c.GoToEndingRoute(2); }, 40000100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->calls.clear();
+        auto* credits = MakeCredits();
+        ASSERT_TRUE(credits);
+        DataManager::Id(60000500);
+        DataManager::SaveGameDataToAutoSavedGameData();
+        c.first(*credits);
+        Seconds(0.4);
+        c.second(*credits);
+        Seconds(1.05);
+        EXPECT_EQ(app->calls, (Steps{"NotInteractable", "ResetChatDataPoc " + std::to_string(c.playedId)}));
+        DataManager::LoadGameDataFromAutoSavedGameData();
+        if (c.checkpointEvents) {
+            EXPECT_EQ(DataManager::Id(), c.playedId) << "the disk holds what the screen plays";
+            EXPECT_TRUE(DataManager::GetEventContains(3009));
+        } else {
+            EXPECT_FALSE(DataManager::GetEventContains(3009));
+            EXPECT_NE(DataManager::Id(), 40000100) << "no checkpoint was written under the restart";
+        }
     }
 }
 

@@ -114,6 +114,18 @@ TEST_F(RecoveryTest, EachSaveRotatesThreeBackupsNewestFirst) {
     EXPECT_FALSE(Exists("AutoSavedGameData.bak4"));
 }
 
+TEST_F(RecoveryTest, SavePointsThatChangeNothingKeepTheOlderStatesInRotation) {
+    Boot();
+    SavePoint(1);
+    const Bytes first = ReadAll(Path(kMain));
+    SavePoint(2);
+    const Bytes second = ReadAll(Path(kMain));
+    for (int i = 0; i < 3; ++i) DataManager::SaveGameDataToAutoSavedGameData();
+    EXPECT_EQ(Current(std::string(kMain)), second);
+    EXPECT_EQ(Current(Bak(kMain, 1)), second);
+    EXPECT_EQ(Current(Bak(kMain, 2)), first) << "identical save points pushed the first save out";
+}
+
 TEST_F(RecoveryTest, ADamagedFileOrBackupRecoversToTheNewestSoundCopy) {
     MakeHistory();
     const std::vector<Damage> table = DamageTable();
@@ -209,7 +221,8 @@ TEST_F(RecoveryTest, ASoundFileWithoutItsPartnerIsCheckedOnItsOwn) {
     Replace(std::string(kMain), bytes);
     Restart();
     EXPECT_EQ(Current(std::string(kMain)), Pristine(Bak(kMain, 1)));
-    EXPECT_FALSE(Exists(kCollect)) << "a missing file is not a damaged one";
+    EXPECT_EQ(Current(std::string(kCollect)), Pristine(Bak(kCollect, 1)))
+        << "a missing file whose backups are sound is restored as a damaged one is";
     EXPECT_EQ(DataManager::Id(), 10000140);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/storage/file_frame.h"
 #include "engine/storage/secure_prefs.h"
+#include "game/progress/progress_alerts.h"
 #include "progress_test_support.h"
 
 namespace vela::testing {
@@ -104,6 +105,58 @@ TEST_F(TamperedPrefsTest, ADamagedPreferenceFileReadsAsDefaultsWithoutStoppingTh
     DataManager::AdjustTicketAmount(1);
     Restart();
     EXPECT_EQ(DataManager::GetTicketAmount(), 21);
+}
+
+// A key that is damaged or gone cannot open the values sealed with it: before
+// a new key seals anything, the old values are kept aside next to the damaged
+// key, and the player is told. A key that cannot be read now is not damaged:
+// nothing is replaced.
+TEST_F(TamperedPrefsTest, AnOldPreferenceFileIsKeptAsideBeforeANewKeySealsAnything) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& key)> damage;
+        bool damaged;  // false: the key cannot be read, which is not damage
+    };
+    const Case cases[] = {
+        {"a byte appended to the key",
+         [](const std::string& key) {
+             auto bytes = ReadAll(key);
+             bytes.push_back(0);
+             WriteAll(key, bytes);
+         },
+         true},
+        {"the key cut short", [](const std::string& key) { std::filesystem::resize_file(key, 20); }, true},
+        {"the key deleted", [](const std::string& key) { std::filesystem::remove(key); }, true},
+        {"a folder in the key's place",
+         [](const std::string& key) {
+             std::filesystem::remove(key);
+             std::filesystem::create_directory(key);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        Start();
+        Play(35);
+        const auto prefs = ReadAll(Path(kPrefsFile));
+        c.damage(Path("SecurePrefs.key"));
+        Restart();
+        DataManager::AdjustTicketAmount(1);
+        DataManager::ClearCount(4);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        if (c.damaged) {
+            EXPECT_EQ(ReadAll(Path("SecurePrefs.bytes.damaged")), prefs) << "the old values are kept aside";
+            EXPECT_TRUE(Reported("set aside"));
+            EXPECT_TRUE(ProgressAlerts::Get().WasRaised(ProgressAlerts::Alert::Recovered));
+            Restart();
+            EXPECT_EQ(DataManager::GetTicketAmount(), 21) << "play goes on under the new key";
+        } else {
+            EXPECT_EQ(ReadAll(Path(kPrefsFile)), prefs) << "nothing is written over values a good key may open";
+            EXPECT_FALSE(Exists("SecurePrefs.bytes.damaged"));
+            EXPECT_TRUE(std::filesystem::is_directory(Path("SecurePrefs.key")));
+        }
+    }
 }
 
 // The known limit: a whole older file of the same install carries good seals.

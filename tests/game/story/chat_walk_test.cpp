@@ -424,6 +424,9 @@ TEST_F(ChatWalk, OutcomesPrepareTheProgressStoreBeforeTheirScreens) {
         } else if (c.call == "Death") {
             EXPECT_EQ(DataManager::Id(), c.resetId);
             EXPECT_TRUE(savedLog.empty()) << "a death stores an empty log";
+            EXPECT_TRUE(log().empty())
+                << "the log on screen is emptied with the stored one: leaving on the death screen must not "
+                   "write the death branch back";
             EXPECT_EQ(DataManager::GetCharacterStat(1), 40) << "a death keeps the affinities";
         } else {
             EXPECT_EQ(DataManager::Id(), 40000100) << "the interlude saves nothing";
