@@ -15,6 +15,7 @@
 #include "game/boot/sand_glass.h"
 #include "game/boot/template_children.h"
 #include "game/services/notification_utility.h"
+#include "game/services/game_link_notice.h"
 #include "game/services/recommendation_games_link_group.h"
 #include "game/settings/setting_ui_component.h"
 #include "game/story/chat_cell_components.h"
@@ -37,6 +38,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterCollectionComponents(registry);
     NotificationUtility::Register(registry);
     RecommendationGamesLinkGroup::Register(registry);
+    GameLinkNotice::Register(registry);
     registry.Register<AppMain>("AppMain");
     registry.Register<RootUIComponent>("RootUIComponent");
     registry.Register<LoadingUIComponent>("LoadingUIComponent");

@@ -37,7 +37,24 @@ bool ReadLink(const json& object, const char* key, LinkData& out, bool required,
     return true;
 }
 
+// The folder of the list in the data folder, with its final slash.
+std::string_view ListFolder() {
+    const std::string_view path = Controller::JSON_PATH;
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+bool HasScheme(std::string_view url) { return url.find("://") != std::string_view::npos; }
+
 }  // namespace
+
+void ResolveInDataFolder(GamesLinkData& list) {
+    for (MarketAppData& entry : list.datas) {
+        for (LinkData* link : {&entry.GooglePlay, &entry.AppleAppStore}) {
+            if (!link->imageURL.empty() && !HasScheme(link->imageURL))
+                link->imageURL = orin::net::FileUrl(std::string(ListFolder()) + link->imageURL);
+        }
+    }
+}
 
 std::vector<TYPE> BannerTypes(const std::optional<GamesLinkData>& list) {
     std::vector<TYPE> types;
@@ -152,6 +169,7 @@ void Controller::Load(std::function<void()> callback) {
             std::string error;
             c.m_gameLinkData = Parse(done.text(), error);
             if (!c.m_gameLinkData) orin::ReportError("GameLink: " + error + " (" + done.url() + ")");
+            if (c.m_gameLinkData && c.m_fromDataFolder) ResolveInDataFolder(*c.m_gameLinkData);
         }
         const auto keep = std::move(c.m_request);
         // The callback may Load again: it is taken out first.

@@ -53,6 +53,11 @@ enum class TYPE : int { BIG = 0, NORMAL = 1, EMPTY = 2 };
 // (other sizes add nothing).
 std::vector<TYPE> BannerTypes(const std::optional<GamesLinkData>& list);
 
+// The list of the data folder names its pictures beside it: a picture
+// address without a scheme becomes the file:// address of that name in the
+// list's folder (the data folder's reader refuses a name that climbs out).
+void ResolveInDataFolder(GamesLinkData& list);
+
 class Controller {
 public:
     static constexpr std::string_view JSON_PATH = "RecommendationGamesLink/Farwick/GameLink.json";
@@ -73,6 +78,8 @@ public:
     // replaces the callback of one still under way, which then never runs.
     void Load(std::function<void()> callback);
 
+    // True from Load until its request has ended.
+    bool loading() const { return m_request != nullptr; }
     // The last list read; none before the first Load ends, or when it failed.
     const std::optional<GamesLinkData>& gameLinkData() const { return m_gameLinkData; }
 

@@ -246,7 +246,9 @@ bool PopupManager::CloseTopPopup() {
     SharedState& state = State();
     Prune(state);
     if (state.open.empty()) return false;
-    ClosePopup(state.open.back().id);
+    const SharedState::OpenPopup top = state.open.back();
+    top.popup->OnBackKey();
+    // A panel that stays open on the back key still counts as answered.
     return true;
 }
 

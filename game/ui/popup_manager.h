@@ -106,8 +106,8 @@ public:
     // popup goes back to its pool and leaves the list. `myForceDestroy` has
     // no effect.
     void ClosePopup(int id, bool myForceDestroy = false);
-    // Closes the popup opened last that is still open (the back key); false
-    // when none is open.
+    // The back key: the popup opened last that is still open closes through
+    // its OnBackKey; false when none is open.
     bool CloseTopPopup();
 
     // The open popup of that id, or nullptr.

@@ -143,6 +143,8 @@ void UI_PopupMain::OnTouchBackground() {
 
 void UI_PopupMain::OnTouchCloseButton() { PopupManager::Ins().ClosePopup(m_id); }
 
+void UI_PopupMain::OnBackKey() { PopupManager::Ins().ClosePopup(m_id); }
+
 void UI_PopupMain::ReleaseParts() {
     orin::ui::ObjectPool& pool = orin::ui::ObjectPool::Get();
     for (const SavedSprite& saved : m_savedSprites) {

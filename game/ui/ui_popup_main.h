@@ -4,7 +4,7 @@
 // of buttons, and a close button. PopupManager spawns it from its pool, gives
 // it an id through Create and fills it; closing hands it (and the content and
 // buttons it took from pools) back to the pools. Derived panels (the
-// cross-promotion notice) extend Create and Destroy.
+// cross-promotion notice) extend Create, Destroy and OnBackKey.
 
 #include <functional>
 #include <string>
@@ -51,6 +51,9 @@ public:
 
     void OnTouchBackground();
     void OnTouchCloseButton();
+    // The back key while this popup is the top one: closes it. A panel that
+    // must do more on closing (the cross-promotion notice) says so here.
+    virtual void OnBackKey();
 
     int GetID() const { return m_id; }
     orin::GameObject* contentObject() const { return m_contentObject.Get(); }

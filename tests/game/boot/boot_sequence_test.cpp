@@ -21,6 +21,7 @@
 #include "game/media/sound_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/services/notification_utility.h"
+#include "game/services/game_link_notice.h"
 #include "game/ui/popup_manager.h"
 #include "game/boot/app_configuration.h"
 
@@ -207,8 +208,9 @@ TEST_F(BootTest, TitleToGame) {
 class CrossPromotion : public BootTest {
 protected:
     // Boots into the game on day 12 (the very first check marks the notice
-    // closed for today), then loads the next chapter on day 13; with
-    // `withNotice` a notice template is there to open.
+    // closed for today), then loads the next chapter on day 13; without
+    // `withNotice` the notice's template is taken away first, so the notice
+    // cannot open.
     void EnterTheNextDay(bool withNotice) {
         BootOptions options;
         options.noticeClosedToday = false;
@@ -219,26 +221,23 @@ protected:
         ASSERT_TRUE(StepUntil([this] { return InGame(); }, 10.0)) << Errors();
         EXPECT_TRUE(Chat()->IsRunningOn());
         EXPECT_FALSE(PopupManager::Ins().IsShowAnyPopup()) << "no notice on the first day";
-        if (withNotice) RegisterNotice();
+        if (!withNotice) {
+            std::erase_if(PopupManager::Ins().popUpItems, [](const PopupManager::PopUpItem& item) {
+                return item.itemName == PopupManager::GAME_AD_NOTICE_PATH;
+            });
+        }
         today = 13;
         App()->ResetChatDataPoc(20000100);
         ASSERT_TRUE(StepUntil([this] { return CountOf(App()->bootSteps(), "ChapterLoaded") == 2 && InGame(); }, 10.0))
             << Errors();
         Frames(2);
     }
-    // The base popup panel stands in for the notice's own template.
-    static void RegisterNotice() {
-        std::string error;
-        orin::TemplateRef panel = orin::Resources::Get().LoadTemplate(PopupManager::BASE_PANEL_PATH, error);
-        ASSERT_NE(panel, nullptr) << error;
-        PopupManager::Ins().popUpItems.push_back({std::string(PopupManager::GAME_AD_NOTICE_PATH), panel});
-    }
     bool PlayShown() const { return Game()->m_PlayBtn->gameObject()->activeInHierarchy(); }
     bool PauseShown() const { return Game()->m_PauseBtn->gameObject()->activeInHierarchy(); }
 
-    // The notice is over the paused chat; closing it leaves the chat paused
-    // with the play button showing until `resume` is done.
-    void CloseTheNoticeThen(const std::function<void()>& resume) {
+    // The notice is over the paused chat; closing it (`close`) leaves the
+    // chat paused with the play button showing until `resume` is done.
+    void CloseTheNoticeThen(const std::function<void()>& close, const std::function<void()>& resume) {
         PopupManager& popups = PopupManager::Ins();
         ASSERT_TRUE(popups.IsShowAnyPopup()) << Errors();
         EXPECT_FALSE(Chat()->IsRunningOn()) << "the chat is hidden under the notice";
@@ -248,7 +247,7 @@ protected:
         Seconds(2.0);
         EXPECT_EQ(Chat()->m_SaveChatDataList.size(), logged) << "the story waits under the notice";
 
-        popups.ClosePopup(popups.LastPopupId());
+        close();
         Frames(2);
         EXPECT_FALSE(popups.IsShowAnyPopup());
         EXPECT_FALSE(Chat()->IsRunningOn()) << "closing the notice does not resume";
@@ -269,8 +268,8 @@ protected:
 };
 
 TEST_F(CrossPromotion, ANoticeThatCannotOpenLeavesTheChatRunning) {
-    // The sample resources have no notice template yet.
     EnterTheNextDay(false);
+    EXPECT_TRUE(HasError("GameLinkNotice")) << "the missing template is reported";
     EXPECT_FALSE(PopupManager::Ins().IsShowAnyPopup());
     EXPECT_TRUE(Chat()->IsRunningOn()) << "nothing is over the chat";
     EXPECT_TRUE(PauseShown());
@@ -279,14 +278,24 @@ TEST_F(CrossPromotion, ANoticeThatCannotOpenLeavesTheChatRunning) {
     EXPECT_TRUE(StepUntil([&] { return Chat()->m_SaveChatDataList.size() > logged; }, 10.0)) << "the story goes on";
 }
 
+// The notice at the game entry is the real one; "close for today" and the
+// back key both close it for the day.
 TEST_F(CrossPromotion, AfterTheNoticeATapOnTheChatResumes) {
     EnterTheNextDay(true);
-    CloseTheNoticeThen([this] { Tap({540.0f, 960.0f}); });
+    CloseTheNoticeThen(
+        [this] {
+            auto* notice = dynamic_cast<GameLinkNotice*>(PopupManager::Ins().GetPopup(PopupManager::Ins().LastPopupId()));
+            ASSERT_NE(notice, nullptr);
+            Tap(orin::ui::RectTransform::Of(notice->m_closeTodayText->gameObject())->worldCenter());
+        },
+        [this] { Tap({540.0f, 960.0f}); });
+    EXPECT_TRUE(DataManager::GetNoticeForceCloseCheckDAY()) << "closed for today";
 }
 
 TEST_F(CrossPromotion, AfterTheNoticeThePlayButtonResumes) {
     EnterTheNextDay(true);
-    CloseTheNoticeThen([this] { Game()->m_PlayBtn->Press(); });
+    CloseTheNoticeThen([this] { PressBack(); }, [this] { Game()->m_PlayBtn->Press(); });
+    EXPECT_TRUE(DataManager::GetNoticeForceCloseCheckDAY()) << "closed for today";
 }
 
 }  // namespace

@@ -307,6 +307,11 @@ TEST_F(PopupManagerTest, TheErrorSinkShowsNothing) {
 }
 
 TEST_F(PopupManagerTest, TheCrossPromotionNoticeNeedsItsTemplate) {
+    // Without the notice's template (this world has no notice component to
+    // build it with) the notice does not open and says why.
+    std::erase_if(popups().popUpItems, [](const PopupManager::PopUpItem& item) {
+        return item.itemName == PopupManager::GAME_AD_NOTICE_PATH;
+    });
     const int missing = popups().GameAdLickNotice({}, false);
     EXPECT_FALSE(popups().IsShowPopup(missing));
     ASSERT_EQ(errors.size(), 1u);

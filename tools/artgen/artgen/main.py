@@ -91,7 +91,7 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--content", default=os.path.join(REPO, "assets", "content"))
     ap.add_argument("--resources", default=os.path.join(REPO, "assets", "resources"))
-    ap.add_argument("--only", choices=["images", "sounds"])
+    ap.add_argument("--only", choices=["images", "sounds", "banners"])
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     args = ap.parse_args(argv)
     t0 = time.time()
@@ -105,6 +105,10 @@ def main(argv=None):
         from artgen import sounds
         print("artgen: sounds")
         sounds.build(content, args.resources, args.jobs)
+    if args.only in (None, "banners"):
+        from artgen import banners
+        print("artgen: cross-promotion banners")
+        banners.build(REPO)
     check_listed(content, args.content, args.resources)
     print(f"artgen: done in {time.time() - t0:.1f} s")
 
