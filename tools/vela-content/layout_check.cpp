@@ -27,6 +27,7 @@
 #include "game/localisation/languages.h"
 #include "game/localisation/string_table.h"
 #include "tools/vela-content/content_set.h"
+#include "tools/vela-content/layout_sheet.h"
 
 namespace vela::tool {
 namespace {
@@ -199,7 +200,7 @@ public:
         }
         TextBox box;
         box.screen = std::move(screen);
-        box.name = path + ":" + std::string(nodePath);
+        box.name = "Prefabs/" + path + ":" + std::string(nodePath);
         box.width = std::max(0.0f, size.x);
         box.height = std::max(0.0f, size.y);
         box.fontSize = text->value("fontSize", 40.0f);
@@ -303,7 +304,8 @@ bool IsTagName(std::u16string_view rest) {
 
 class Checker {
 public:
-    Checker(const LayoutCheckOptions& options, LayoutCheckReport& report) : m_report(report) {
+    Checker(const LayoutCheckOptions& options, LayoutCheckReport& report, LayoutSheets* sheets)
+        : m_report(report), m_sheets(sheets) {
         const fs::path manifest = options.resourcesDir / "Fonts" / "fonts.json";
         if (!fs::exists(manifest)) {
             report.errors.push_back(manifest.string() + ": the fonts manifest is missing");
@@ -385,7 +387,11 @@ public:
         }
 
         CheckBreaks(*layout, language, add);
-        (void)overflow;
+        if (m_sheets) {
+            const std::size_t slash = box.name.rfind('/');
+            m_sheets->Add(lang, box, table + ":" + std::to_string(id) + "  " + box.name.substr(slash + 1), filled,
+                          font.name(), box.height > 0.0f ? box.height : layout->size.y, overflow);
+        }
     }
 
     // Placeholders of every column against the Korean source (the English
@@ -463,6 +469,7 @@ private:
     }
 
     LayoutCheckReport& m_report;
+    LayoutSheets* m_sheets;
     orin::text::FontLibrary m_fonts;
     orin::text::TextLayouter m_layouter{4096};
     orin::text::LineBreaker m_breaker;
@@ -500,7 +507,9 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
     Templates templates(options.resourcesDir / "Prefabs");
     std::vector<std::string>& errors = report.errors;
 
-    Checker checker(options, report);
+    std::unique_ptr<LayoutSheets> sheets;
+    if (!options.sheetDir.empty()) sheets = std::make_unique<LayoutSheets>();
+    Checker checker(options, report, sheets.get());
 
     // The places, from the templates.
     const std::string cells = "ChatCellPrefabs/";
@@ -670,6 +679,7 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
         }
     }
 
+    if (sheets) report.sheets = sheets->Write(options.sheetDir, options.resourcesDir / "Fonts" / "fonts.json", errors);
     return report;
 }
 

@@ -4,7 +4,7 @@
 //   vela-content lint DIR [--atlas-dir D] the story graph and the catalogues
 //   vela-content explore DIR [--chapter N] [--json FILE] [--map FILE.svg]
 //                                         every route the story can take
-//   vela-content layout-check DIR --resources R [--lang CODE...]
+//   vela-content layout-check DIR --resources R [--lang CODE...] [--sheet D]
 //                                        every text laid out where it shows
 // Content errors go to stderr as file:line:column: message (lint findings as
 // table:id: message), exit status 1.
@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
         ->required()
         ->check(CLI::ExistingDirectory);
     layout->add_option("--lang", layoutOptions.languages, "language codes to check (KOR, ENG, JPN, ...; default: all)");
+    layout->add_option("--sheet", sheetDir, "folder to write contact-sheet PNGs to, per language and screen kind");
 
     CLI11_PARSE(app, argc, argv);
 
