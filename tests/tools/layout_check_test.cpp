@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/pixel_image.h"
+#include "engine/render/png_file.h"
 #include "tools/vela-content/layout_check.h"
 
 namespace vela::tool {
@@ -210,6 +213,66 @@ TEST(LayoutCheck, TheSampleGameIsCleanInAllFourteenColumns) {
     const LayoutCheckReport report = Check(fs::path(VELA_SOURCE_DIR) / "assets" / "content");
     EXPECT_TRUE(report.ok()) << Lines(report);
     EXPECT_GT(report.layouts, 5000u);
+}
+
+// The title's page of the German sheet against its golden picture, as the
+// renderer's goldens are compared: a pixel differs when a channel is off by
+// more than 16, and at most 0.5 % may differ (fonts may move an edge).
+// VELA_UPDATE_GOLDEN=1 writes the golden instead.
+TEST(LayoutCheck, TheSheetOfAFixtureMatchesItsGolden) {
+    Fixture f = Fixture::Clean();
+    f.Set("LanguageKOR", 0,
+          TextRow(0, "Tap to continue",
+                  {{"GER", "Tippe irgendwo auf den Bildschirm, um die Geschichte fortzusetzen und weiterzulesen"}}));
+    LayoutCheckOptions options;
+    options.contentDir = f.Write("sheet");
+    options.resourcesDir = kResources;
+    options.languages = {"GER"};
+    options.sheetDir = fs::path(VELA_TEST_BINARY_DIR) / "scratch-layout-sheet-pages";
+    fs::remove_all(options.sheetDir);
+    const LayoutCheckReport report = RunLayoutCheck(options);
+    ASSERT_TRUE(report.errors.empty()) << Lines(report);
+    ASSERT_EQ(report.findings.size(), 1u) << Lines(report);
+    EXPECT_EQ(report.findings[0].ToString().rfind("LanguageKOR:0:GER: overflows its box: ", 0), 0u);
+    // One page each for the chat, system, choice, monologue, popup and
+    // title texts.
+    std::vector<std::string> pages;
+    for (const fs::directory_entry& e : fs::directory_iterator(options.sheetDir)) pages.push_back(e.path().filename().string());
+    std::sort(pages.begin(), pages.end());
+    const std::vector<std::string> expected = {"GER_chat_001.png",  "GER_choice_001.png", "GER_monolog_001.png",
+                                               "GER_popup_001.png", "GER_system_001.png", "GER_title_001.png"};
+    EXPECT_EQ(pages, expected);
+    EXPECT_EQ(report.sheets, expected.size());
+
+    orin::render::PixelImage page;
+    std::string error;
+    ASSERT_TRUE(orin::render::ReadPng(options.sheetDir / "GER_title_001.png", page, error)) << error;
+    // The overflowing box is marked: its ground and outline are red.
+    long red = 0;
+    for (std::size_t i = 0; i + 3 < page.rgba.size(); i += 4) {
+        if (page.rgba[i] > 200 && page.rgba[i + 1] < 60 && page.rgba[i + 2] < 60) ++red;
+    }
+    EXPECT_GT(red, 1000);
+
+    const fs::path golden = fs::path(VELA_SOURCE_DIR) / "tests/tools/golden/layout_sheet_title.png";
+    const char* update = std::getenv("VELA_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        fs::create_directories(golden.parent_path());
+        ASSERT_TRUE(orin::render::WritePng(golden, page, error)) << error;
+        return;
+    }
+    orin::render::PixelImage want;
+    ASSERT_TRUE(orin::render::ReadPng(golden, want, error)) << error << " (VELA_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(want.width, page.width);
+    ASSERT_EQ(want.height, page.height);
+    long differing = 0;
+    for (std::size_t i = 0; i + 3 < page.rgba.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(page.rgba[i + c]) - int(want.rgba[i + c])));
+        if (worst > 16) ++differing;
+    }
+    EXPECT_LE(static_cast<double>(differing), 0.005 * page.width * page.height)
+        << differing << " pixels differ from " << golden;
 }
 
 int RunTool(const std::string& args, const fs::path& dir, std::string& err) {

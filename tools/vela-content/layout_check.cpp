@@ -388,7 +388,8 @@ public:
 
         CheckBreaks(*layout, language, add);
         if (m_sheets) {
-            const std::size_t slash = box.name.rfind('/');
+            // "Chat1KOR:10000100  ChatCell_NormalDialog_Left:Bubble/Text"
+            const std::size_t slash = box.name.rfind('/', box.name.find(':'));
             m_sheets->Add(lang, box, table + ":" + std::to_string(id) + "  " + box.name.substr(slash + 1), filled,
                           font.name(), box.height > 0.0f ? box.height : layout->size.y, overflow);
         }
