@@ -110,6 +110,8 @@ int RunExplore(const ExploreArgs& args) {
     }
     std::cout.flush();
     return ok ? 0 : 1;
+}
+
 int RunLayoutCheckCommand(vela::tool::LayoutCheckOptions options) {
     const vela::tool::LayoutCheckReport report = vela::tool::RunLayoutCheck(options);
     for (const std::string& e : report.errors) std::cerr << e << '\n';
