@@ -4,6 +4,8 @@
 //   vela-content lint DIR [--atlas-dir D] the story graph and the catalogues
 //   vela-content explore DIR [--chapter N] [--json FILE] [--map FILE.svg]
 //                                         every route the story can take
+//   vela-content layout-check DIR --resources R [--lang CODE...] [--sheet D]
+//                                        every text laid out where it shows
 // Content errors go to stderr as file:line:column: message (lint findings as
 // table:id: message), exit status 1.
 
@@ -24,6 +26,7 @@
 #include "tools/vela-content/content_set.h"
 #include "tools/vela-content/explore.h"
 #include "tools/vela-content/explore_map.h"
+#include "tools/vela-content/layout_check.h"
 #include "tools/vela-content/table_compiler.h"
 
 namespace {
@@ -109,6 +112,16 @@ int RunExplore(const ExploreArgs& args) {
     return ok ? 0 : 1;
 }
 
+int RunLayoutCheckCommand(vela::tool::LayoutCheckOptions options) {
+    const vela::tool::LayoutCheckReport report = vela::tool::RunLayoutCheck(options);
+    for (const std::string& e : report.errors) std::cerr << e << '\n';
+    for (const vela::tool::LayoutFinding& f : report.findings) std::cerr << f.ToString() << '\n';
+    std::cout << report.layouts << " texts laid out, " << report.findings.size() << " findings";
+    if (report.sheets > 0) std::cout << ", " << report.sheets << " sheets written";
+    std::cout << '\n';
+    return report.ok() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,11 +154,28 @@ int main(int argc, char** argv) {
     explore->add_option("--lang", ex.lang, "language column of the answer texts on the map (default eng)");
     explore->add_option("--max-states", ex.maxStates, "stop the walk after this many states");
 
+    vela::tool::LayoutCheckOptions layoutOptions;
+    std::string layoutDir, resourcesDir, sheetDir;
+    CLI::App* layout = app.add_subcommand(
+        "layout-check", "Lay out every text of every language in the boxes that show it and report what does not show");
+    layout->add_option("DIR", layoutDir, "folder of CSV sources")->required()->check(CLI::ExistingDirectory);
+    layout->add_option("--resources", resourcesDir, "the game's resources folder (templates, fonts manifest)")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    layout->add_option("--lang", layoutOptions.languages, "language codes to check (KOR, ENG, JPN, ...; default: all)");
+    layout->add_option("--sheet", sheetDir, "folder to write contact-sheet PNGs to, per language and screen kind");
+
     CLI11_PARSE(app, argc, argv);
 
     if (*build) return RunBuild(source, output);
     if (*dump) return RunDump(file, typeName);
     if (*lint) return RunLint(lintDir, atlasDir);
     if (*explore) return RunExplore(ex);
+    if (*layout) {
+        layoutOptions.contentDir = layoutDir;
+        layoutOptions.resourcesDir = resourcesDir;
+        layoutOptions.sheetDir = sheetDir;
+        return RunLayoutCheckCommand(std::move(layoutOptions));
+    }
     return 1;
 }
