@@ -200,7 +200,6 @@ void WindowFrontEnd::PollEvents() {
                     binding.command != KeyCommand::FocusPrevious && binding.command != KeyCommand::FullScreen) {
                     break;
                 }
-                }
                 if (e.type != SDL_KEYDOWN) break;
                 // A held scroll key keeps scrolling; every other key acts once a press.
                 const bool scrolls = binding.command == KeyCommand::ScrollUp ||
