@@ -7,10 +7,97 @@
 #include <thread>
 
 #include "app/vela/game_session.h"
+#include "app/vela/ui_snapshot.h"
+#include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/list_view.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/boot/app_configuration.h"
+#include "game/story/chat_ui_component.h"
+#include "game/story/game_ui_component.h"
+#include "game/story/select_cell.h"
 
 namespace vela::app {
+namespace {
+
+// The ring's bright band and the dark edge around it, so that it shows on
+// light and dark screens alike; canvas units.
+constexpr orin::Color kRingColor{1.0f, 0.76f, 0.18f, 1.0f};
+constexpr orin::Color kRingEdgeColor{0.08f, 0.06f, 0.12f, 0.9f};
+constexpr float kRingWidth = 7.0f;
+constexpr float kRingEdgeWidth = 3.0f;
+constexpr float kRingGap = 6.0f;  // between the button's rect and the band
+// Above every canvas of the game.
+constexpr int kRingSortingOrder = 30000;
+
+orin::Vec2 Middle(const orin::GameObject& object) {
+    const auto* rect = object.GetComponent<orin::ui::RectTransform>();
+    if (!rect) return {};
+    const auto c = rect->GetWorldCorners();
+    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+}
+
+orin::GameObject* TopmostAt(orin::World& world, orin::Vec2 canvasPoint) {
+    orin::ui::UISystem* ui = orin::ui::UISystem::Find(world);
+    return ui ? ui->eventSystem().Raycast(canvasPoint) : nullptr;
+}
+
+bool Within(const orin::GameObject* object, const orin::GameObject& ancestor) {
+    for (; object; object = object->parent()) {
+        if (object == &ancestor) return true;
+    }
+    return false;
+}
+
+// The chat, when it is on screen and nothing lies over its middle (an open
+// popup, another tab slid over it).
+ChatUIComponent* ChatInFront(orin::World& world) {
+    GameUIComponent* game = GameUIComponent::Get();
+    ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
+    if (!chat || !chat->gameObject()->activeInHierarchy()) return nullptr;
+    return Within(TopmostAt(world, Middle(*chat->gameObject())), *chat->gameObject()) ? chat : nullptr;
+}
+
+}  // namespace
+
+KeyBinding WindowFrontEnd::BindingFor(std::int32_t key, std::uint16_t modifiers) {
+    // With Ctrl, Alt or the system key held the key belongs to the desktop.
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return {KeyCommand::Back};
+        case SDLK_UP:
+            return {KeyCommand::ScrollUp};
+        case SDLK_DOWN:
+            return {KeyCommand::ScrollDown};
+        case SDLK_PAGEUP:
+            return {KeyCommand::PageUp};
+        case SDLK_PAGEDOWN:
+            return {KeyCommand::PageDown};
+        case SDLK_SPACE:
+            return {KeyCommand::TapChat};
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return {KeyCommand::Confirm};
+        case SDLK_TAB:
+            return {shift ? KeyCommand::FocusPrevious : KeyCommand::FocusNext};
+        case SDLK_F11:
+            return {KeyCommand::FullScreen};
+        default:
+            break;
+    }
+    if (key >= SDLK_1 && key <= SDLK_4) return {KeyCommand::Choice, key - SDLK_1 + 1};
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_4) return {KeyCommand::Choice, key - SDLK_KP_1 + 1};
+    return {};
+}
 
 WindowFrontEnd::WindowFrontEnd(GameSession& session) : m_session(session) {}
 
@@ -54,15 +141,28 @@ void WindowFrontEnd::PollEvents() {
                 {
                     const orin::Vec2 at = m_renderer->WindowToCanvas(
                         {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                    m_mouse = at;
+                    // Playing with the mouse puts the keyboard's ring away.
+                    m_focused = nullptr;
                     if (e.type == SDL_MOUSEBUTTONDOWN) input.PushPointerDown(at);
                     else input.PushPointerUp(at);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-                input.PushPointerMove(
-                    m_renderer->WindowToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                m_mouse = m_renderer->WindowToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                if (e.motion.state & SDL_BUTTON_LMASK) input.PushPointerMove(m_mouse);
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.windowID != ours) break;
+                // Up (away from the player) shows what lies above, unless the system flips it.
+                float notches = e.wheel.preciseY != 0.0f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                m_mouse = m_renderer->WindowToCanvas(
+                    {static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)});
+                if (notches != 0.0f) ScrollAt(m_mouse, notches * kWheelStep);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
@@ -76,7 +176,7 @@ void WindowFrontEnd::PollEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
+            case SDL_KEYUP: {
                 if (input.TextEntryActive() && e.type == SDL_KEYDOWN &&
                     (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
                      e.key.keysym.sym == SDLK_KP_ENTER)) {
@@ -86,15 +186,29 @@ void WindowFrontEnd::PollEvents() {
                                                                          : orin::TextEvent::Kind::Enter);
                     break;
                 }
-                if (e.key.repeat) break;
                 if (input.TextEntryActive() && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
                                                 e.key.keysym.sym == SDLK_KP_ENTER)) {
                     break;
                 }
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    input.PushBackKey(e.type == SDL_KEYDOWN);
+                const KeyBinding binding = BindingFor(e.key.keysym.sym, e.key.keysym.mod);
+                if (binding.command == KeyCommand::Back) {
+                    if (!e.key.repeat) input.PushBackKey(e.type == SDL_KEYDOWN);
+                    break;
                 }
+                // Typed into a text field, Space, the digits and the arrows are text or the field's own.
+                if (input.TextEntryActive() && binding.command != KeyCommand::FocusNext &&
+                    binding.command != KeyCommand::FocusPrevious && binding.command != KeyCommand::FullScreen) {
+                    break;
+                }
+                if (e.type != SDL_KEYDOWN) break;
+                // A held scroll key keeps scrolling; every other key acts once a press.
+                const bool scrolls = binding.command == KeyCommand::ScrollUp ||
+                                     binding.command == KeyCommand::ScrollDown ||
+                                     binding.command == KeyCommand::PageUp || binding.command == KeyCommand::PageDown;
+                if (e.key.repeat && !scrolls) break;
+                RunKey(binding);
                 break;
+            }
             case SDL_TEXTINPUT:
                 if (input.TextEntryActive()) input.PushText(e.text.text);
                 break;
@@ -112,6 +226,226 @@ void WindowFrontEnd::Frame(double dt) {
         m_quitPushed = true;
     }
     m_session.Step(dt);
+    UpdateFocusRing();
+}
+
+void WindowFrontEnd::RunKey(KeyBinding binding) {
+    switch (binding.command) {
+        case KeyCommand::ScrollUp:
+            ScrollChat(kLineStep, false);
+            break;
+        case KeyCommand::ScrollDown:
+            ScrollChat(-kLineStep, false);
+            break;
+        case KeyCommand::PageUp:
+            ScrollChat(1.0f, true);
+            break;
+        case KeyCommand::PageDown:
+            ScrollChat(-1.0f, true);
+            break;
+        case KeyCommand::TapChat:
+            TapChat();
+            break;
+        case KeyCommand::Confirm: {
+            orin::GameObject* focused = m_focused.Get();
+            if (!focused) {
+                TapChat();
+                break;
+            }
+            // The ring is on a button a tap would press (checked every frame).
+            m_session.TapObject(*focused);
+            break;
+        }
+        case KeyCommand::Choice:
+            PressChoice(binding.choice);
+            break;
+        case KeyCommand::FocusNext:
+            MoveFocus(1);
+            break;
+        case KeyCommand::FocusPrevious:
+            MoveFocus(-1);
+            break;
+        case KeyCommand::FullScreen:
+            ToggleFullScreen();
+            break;
+        case KeyCommand::Back:
+        case KeyCommand::None:
+            break;
+    }
+}
+
+bool WindowFrontEnd::ScrollAt(orin::Vec2 canvasPoint, float delta) {
+    for (orin::GameObject* o = TopmostAt(m_session.world(), canvasPoint); o; o = o->parent()) {
+        if (auto* list = o->GetComponent<orin::ui::ListView>(); list && list->scrollRect()) {
+            // A list the game holds still (under an overlay) takes no scrolling.
+            if (!list->scrollRect()->vertical()) return false;
+            list->SetScrollPosition(list->ScrollPosition() - delta);
+            return true;
+        }
+        if (auto* scroll = o->GetComponent<orin::ui::ScrollRect>(); scroll && scroll->enabled() && scroll->content()) {
+            if (!scroll->vertical()) continue;  // a sideways strip inside a taller view
+            // Moving the content down shows what lies above; kept within the view.
+            const orin::Rect content = scroll->contentBounds();
+            const orin::Rect view = scroll->viewBounds();
+            const float room = std::max(0.0f, content.height - view.height);
+            const float above = (content.y + content.height) - (view.y + view.height);  // hidden above the view
+            const float move = std::clamp(-delta, -above, room - above);
+            orin::Vec2 at = scroll->contentPosition();
+            at.y += move;
+            scroll->StopMovement();
+            scroll->SetContentPosition(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowFrontEnd::ScrollChat(float delta, bool pages) {
+    ChatUIComponent* chat = ChatInFront(m_session.world());
+    orin::ui::ListView* list = chat ? chat->GetScroller() : nullptr;
+    if (!list || !list->scrollRect() || !list->scrollRect()->vertical()) return;
+    if (pages) {
+        const auto* view = list->scrollRect()->viewport();
+        delta *= (view ? view->rect().height : 0.0f) * 0.85f;
+    }
+    list->SetScrollPosition(list->ScrollPosition() - delta);
+}
+
+void WindowFrontEnd::TapChat() {
+    orin::World& world = m_session.world();
+    GameUIComponent* game = GameUIComponent::Get();
+    ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
+    if (chat && chat->gameObject()->activeInHierarchy()) {
+        // Not through a popup or a tab lying over the chat.
+        if (ChatInFront(world)) m_session.TapObject(*chat->gameObject());
+        return;
+    }
+    // Before the game screen (the title's "tap to continue"): a tap in the
+    // middle, unless a button sits there (a question over the title).
+    const orin::Vec2 middle{orin::ui::Canvas::kDesignSize.x * 0.5f, orin::ui::Canvas::kDesignSize.y * 0.5f};
+    const UiSnapshot snap(world);
+    const orin::GameObject* hit = TopmostAt(world, middle);
+    for (const PressableButton& b : snap.buttons()) {
+        if (Within(hit, *b.object) && b.object->GetComponent<orin::ui::RectTransform>() &&
+            b.object->GetComponent<orin::ui::RectTransform>()->rect().width < orin::ui::Canvas::kDesignSize.x * 0.9f) {
+            return;
+        }
+    }
+    m_session.TapAt(middle);
+}
+
+void WindowFrontEnd::PressChoice(int number) {
+    // The newest choice row is the lowest one on screen; its options in order.
+    const UiSnapshot snap(m_session.world());
+    const SelectCell* newest = nullptr;
+    float lowest = 0.0f;
+    for (const PressableButton& b : snap.buttons()) {
+        const auto* cell = b.object->GetComponentInParent<SelectCell>();
+        if (!cell) continue;
+        const float y = Middle(*cell->gameObject()).y;
+        if (!newest || y < lowest) {
+            newest = cell;
+            lowest = y;
+        }
+    }
+    if (!newest) return;
+    int index = 0;
+    for (const auto& option : newest->buttons) {
+        const auto* button = option.Get();
+        if (!button) continue;
+        const bool pressable = std::any_of(snap.buttons().begin(), snap.buttons().end(),
+                                           [&](const PressableButton& b) { return b.object == button->gameObject(); });
+        if (!pressable) continue;
+        if (++index == number) {
+            m_session.TapObject(*button->gameObject());
+            return;
+        }
+    }
+}
+
+void WindowFrontEnd::MoveFocus(int step) {
+    const UiSnapshot snap(m_session.world());
+    const auto& buttons = snap.buttons();
+    if (buttons.empty()) {
+        m_focused = nullptr;
+        return;
+    }
+    const int count = static_cast<int>(buttons.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        if (buttons[static_cast<std::size_t>(i)].object == m_focused.Get()) at = i;
+    }
+    at = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    m_focused = buttons[static_cast<std::size_t>(at)].object;
+    UpdateFocusRing();
+}
+
+void WindowFrontEnd::UpdateFocusRing() {
+    orin::GameObject* focused = m_focused.Get();
+    if (focused) {
+        const UiSnapshot snap(m_session.world());
+        const bool pressable = std::any_of(snap.buttons().begin(), snap.buttons().end(),
+                                           [&](const PressableButton& b) { return b.object == focused; });
+        if (!pressable) {
+            m_focused = nullptr;
+            focused = nullptr;
+        }
+    }
+    orin::GameObject* ring = m_ring.Get();
+    if (!focused) {
+        if (ring && ring->activeSelf()) ring->SetActive(false);
+        return;
+    }
+    if (!ring) {
+        orin::World& world = m_session.world();
+        ring = world.CreateObject("FocusRing");
+        ring->AddComponent<orin::ui::RectTransform>();
+        ring->AddComponent<orin::ui::Canvas>()->SetSortingOrder(kRingSortingOrder);
+        // Four dark edges, then four bright bands over them.
+        for (int layer = 0; layer < 2; ++layer) {
+            for (int side = 0; side < 4; ++side) {
+                orin::ui::RectTransform* edge = orin::ui::RectTransform::Create("Edge", ring);
+                edge->SetAnchors({0, 0}, {0, 0});
+                edge->SetPivot({0, 0});
+                auto* image = edge->gameObject()->AddComponent<orin::ui::Image>();
+                image->SetColor(layer == 0 ? kRingEdgeColor : kRingColor);
+                image->SetRaycastTarget(false);
+            }
+        }
+        m_ring = ring;
+    }
+    const auto c = focused->GetComponent<orin::ui::RectTransform>()->GetWorldCorners();
+    const auto& edges = ring->Children();
+    for (int layer = 0; layer < 2; ++layer) {
+        // The band's inner edge sits kRingGap outside the button; the dark edge wraps the band.
+        const float inner = kRingGap - (layer == 0 ? kRingEdgeWidth : 0.0f);
+        const float width = kRingWidth + (layer == 0 ? 2.0f * kRingEdgeWidth : 0.0f);
+        const float x0 = c[0].x - inner - width;
+        const float y0 = c[0].y - inner - width;
+        const float x1 = c[2].x + inner + width;
+        const float y1 = c[2].y + inner + width;
+        const orin::Rect sides[4] = {
+            {x0, y0, x1 - x0, width},          // bottom
+            {x0, y1 - width, x1 - x0, width},  // top
+            {x0, y0, width, y1 - y0},          // left
+            {x1 - width, y0, width, y1 - y0},  // right
+        };
+        for (int side = 0; side < 4; ++side) {
+            auto* rect = edges[static_cast<std::size_t>(layer * 4 + side)]->GetComponent<orin::ui::RectTransform>();
+            rect->SetAnchoredPosition({sides[side].x, sides[side].y});
+            rect->SetSizeDelta({sides[side].width, sides[side].height});
+        }
+    }
+    if (!ring->activeSelf()) ring->SetActive(true);
+}
+
+void WindowFrontEnd::ToggleFullScreen() {
+    SDL_Window* window = m_renderer ? m_renderer->window() : nullptr;
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const auto size = m_renderer->outputSize();
+    orin::platform::Platform::Current().SetScreenSize(size.width, size.height);
 }
 
 void WindowFrontEnd::ApplyDisplaySettings() {

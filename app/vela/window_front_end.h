@@ -6,16 +6,50 @@
 // the window's focus is losing the application's, and closing the window
 // quits the way the game's own quit does (the game saves). Made by main,
 // which owns the session; the renderer is made here.
+//
+// The keyboard and the wheel play the game as a desktop player expects: the
+// wheel scrolls the list under the mouse, Page Up / Page Down and the arrows
+// scroll the chat (scrolling up pauses the walk, as a drag does), Space and
+// Enter tap the chat, 1 to 4 pick an option of the choice on screen, Tab and
+// Shift-Tab move a focus ring over the buttons a tap would press and Enter
+// presses the ringed one, F11 switches full screen.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 #include "engine/render/sdl_renderer.h"
 
 namespace vela::app {
 
 class GameSession;
+
+// What a key does in the window.
+enum class KeyCommand {
+    None,
+    Back,            // Escape, Backspace, the back key
+    ScrollUp,        // Up: a line of the chat back
+    ScrollDown,      // Down
+    PageUp,          // Page Up: a view of the chat back
+    PageDown,        // Page Down
+    TapChat,         // Space
+    Confirm,         // Enter: the ringed button, else a tap on the chat
+    Choice,          // 1-4 (and the keypad's): an option of the choice
+    FocusNext,       // Tab
+    FocusPrevious,   // Shift-Tab
+    FullScreen,      // F11
+};
+
+struct KeyBinding {
+    KeyCommand command = KeyCommand::None;
+    int choice = 0;  // 1-4 for Choice
+    bool operator==(const KeyBinding&) const = default;
+};
 
 class WindowFrontEnd {
 public:
@@ -39,16 +73,42 @@ public:
     orin::render::SdlRenderer* renderer() const { return m_renderer.get(); }
 
     static constexpr int kDefaultFrameRate = 60;
+    // Canvas units a wheel notch and an arrow key scroll; a page is 85% of the view.
+    static constexpr float kWheelStep = 160.0f;
+    static constexpr float kLineStep = 120.0f;
+
+    // The key map: what an SDL key code with its modifiers (SDL_Keymod) does.
+    static KeyBinding BindingFor(std::int32_t key, std::uint16_t modifiers);
+
+    // The button the focus ring is on (nullptr when the ring is hidden) and
+    // the ring itself, drawn above every canvas while a button has it.
+    orin::GameObject* focusedButton() const { return m_focused.Get(); }
+    orin::GameObject* focusRing() const { return m_ring.Get(); }
 
 private:
     // Moves the window's queued events into the world's input.
     void PollEvents();
+    void RunKey(KeyBinding binding);
+    // Scrolls the list or scroll view under `canvasPoint` by `delta` canvas
+    // units (positive shows what lies above); false when none takes it.
+    bool ScrollAt(orin::Vec2 canvasPoint, float delta);
+    // Scrolls the chat when it is in front; a page when `pages`.
+    void ScrollChat(float delta, bool pages);
+    void TapChat();
+    void PressChoice(int number);
+    void MoveFocus(int step);
+    // Keeps the ring on its button, or hides it when the button cannot be pressed any more.
+    void UpdateFocusRing();
+    void ToggleFullScreen();
 
     GameSession& m_session;
     std::unique_ptr<orin::render::SdlRenderer> m_renderer;
     bool m_closeAsked = false;
     bool m_quitPushed = false;
     bool m_screenSaverOff = false;
+    orin::Vec2 m_mouse;  // the mouse's last canvas point, for the wheel
+    orin::Ref<orin::GameObject> m_focused;
+    orin::Ref<orin::GameObject> m_ring;
     std::chrono::microseconds m_framePeriod{1'000'000 / kDefaultFrameRate};
 };
 
