@@ -17,6 +17,7 @@
 #include "game/services/notification_utility.h"
 #include "game/services/recommendation_games_link_group.h"
 #include "game/settings/setting_ui_component.h"
+#include "game/store/store_components.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
 #include "game/outcomes/outcome_components.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterOutcomeComponents(registry);
     RegisterTimelineComponents(registry);
     RegisterCollectionComponents(registry);
+    RegisterStoreComponents(registry);
     NotificationUtility::Register(registry);
     RecommendationGamesLinkGroup::Register(registry);
     registry.Register<AppMain>("AppMain");
