@@ -115,14 +115,14 @@ void HouseVideoPlayer::Build() {
 
     // The chrome: the reward line at the top left, the close button at the
     // top right, the progress bar along the bottom.
-    ui::RectTransform* pill = Child("Status", root, {0, 1}, {0, 1}, {0, 0.5f}, {40, -96}, {640, 88});
+    ui::RectTransform* pill = Child("Status", root, {0, 1}, {0, 1}, {0, 0.5f}, {40, -96}, {876, 88});
     auto* pillImage = pill->gameObject()->AddComponent<ui::Image>();
     pillImage->SetColor(kChromeBack);
     pillImage->SetRaycastTarget(false);
     ui::RectTransform* status = Child("Text", pill->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, 0});
     auto* statusText = status->gameObject()->AddComponent<ui::Text>();
     if (!m_setup.fontName.empty()) statusText->SetFont(m_setup.fontName);
-    statusText->SetFontSize(40.0f);
+    statusText->SetFontSize(32.0f);
     statusText->SetAlignment(text::TextAnchor::MiddleLeft);
     statusText->SetHorizontalOverflow(text::HorizontalWrapMode::Overflow);
     statusText->SetRaycastTarget(false);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boot_fixture.h"
+#include "engine/services/house_video_player.h"
 #include "engine/services/offerwall_providers.h"
 #include "game/core/define.h"
 #include "game/localisation/string_table.h"
@@ -121,6 +122,35 @@ TEST_F(StoreWindowTest, FirstUseAsksForTheAgreementThenSlidesTheWindowIn) {
     EXPECT_FALSE(Store()->IsShown());
     EXPECT_EQ(Store()->uiState(), UIState::Disabled);
     EXPECT_FLOAT_EQ(Store()->window->anchoredPosition().y, hidden);
+}
+
+TEST_F(StoreWindowTest, TheHouseVideoPlaysAndPaysOnlyForAFullWatch) {
+    // The configured desktop default: the house video of the resources.
+    ASSERT_TRUE(PumpUntil(world, [] { return PluginManager::Get().adsAdapter()->controller().state() == AdState::Loaded; }))
+        << Errors();
+    EXPECT_EQ(PluginManager::Get().adsAdapter()->service()->Name(), "house");
+    OpenStore();
+    const int before = DataManager::GetTicketAmount();
+    // Left early with the back key: closed, nothing paid, no pause.
+    TapOn(Store()->rewardedAdButton.Get());
+    ASSERT_TRUE(PumpUntil(world, [] { return orin::services::HouseVideoPlayer::Find() != nullptr; }));
+    Seconds(2.0);
+    PressBack();
+    ASSERT_TRUE(PumpUntil(world, [&] { return Store()->uiState() == UIState::Enabled && !Box(); }));
+    EXPECT_EQ(DataManager::GetTicketAmount(), before);
+    EXPECT_EQ(RewardADCoolTime::Get().watchingCount(), 0);
+    EXPECT_TRUE(Store()->IsShown()) << "the back key belonged to the video";
+    // Watched to the end: paid.
+    ASSERT_TRUE(PumpUntil(world, [] { return PluginManager::Get().adsAdapter()->controller().state() == AdState::Loaded; }));
+    TapOn(Store()->rewardedAdButton.Get());
+    ASSERT_TRUE(PumpUntil(world, [] { return orin::services::HouseVideoPlayer::Find() != nullptr; }));
+    orin::services::HouseVideoPlayer* player = orin::services::HouseVideoPlayer::Find();
+    Seconds(player->duration() + 0.2);
+    ASSERT_TRUE(player->closeButton()->interactable());
+    TapOn(player->closeButton());
+    ASSERT_TRUE(PumpUntil(world, [&] { return DataManager::GetTicketAmount() == before + 40; }));
+    EXPECT_EQ(BoxText(), "You received 40 tickets!");
+    EXPECT_EQ(RewardADCoolTime::Get().watchingCount(), 1);
 }
 
 TEST_F(StoreWindowTest, ShowDoesNothingWhileOpenOrWhileTheGameScreenTakesNoInput) {
