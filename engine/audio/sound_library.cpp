@@ -234,6 +234,19 @@ bool SoundLibrary::PlayEffect(std::string_view id, float volume) {
     return Begin(channel, it->second, volume, m_items[it->second].def.loop, 0.0f);
 }
 
+int SoundLibrary::StopEffect(std::string_view id) {
+    auto it = m_itemIndex.find(id);
+    if (it == m_itemIndex.end()) return 0;
+    int stopped = 0;
+    for (int c = kMusicChannels; c < static_cast<int>(m_voices.size()); ++c) {
+        if (At(c).active && At(c).item == it->second) {
+            Release(c);
+            ++stopped;
+        }
+    }
+    return stopped;
+}
+
 bool SoundLibrary::PlayMusic(std::string_view id, const MusicOptions& options) {
     auto it = m_itemIndex.find(id);
     if (it == m_itemIndex.end()) return false;

@@ -79,6 +79,9 @@ public:
     // Plays a known id as a sound effect; false for an unknown id or a file
     // that failed to load.
     bool PlayEffect(std::string_view id, float volume = 1.0f);
+    // Stops every effect of `id` that plays or waits for its clip; answers
+    // how many there were.
+    int StopEffect(std::string_view id);
     // Plays a known id as the music track from its start; the track before it
     // stops as `options` say. False (and nothing changes) for an unknown id.
     bool PlayMusic(std::string_view id, const MusicOptions& options = {});

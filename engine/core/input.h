@@ -56,6 +56,13 @@ public:
     bool GetBackKeyDown() const { return m_backDown; }
     bool GetBackKeyUp() const { return m_backUp; }
     bool BackKeyHeld() const { return m_backHeld; }
+    // Takes this frame's back key: later readers see it neither go down nor
+    // up. A full-screen screen of a service (a video ad) answers the key
+    // itself, so the game under it must not.
+    void ConsumeBackKey() {
+        m_backDown = false;
+        m_backUp = false;
+    }
     Vec2 PointerPosition() const { return m_pointerPosition; }
     bool PointerPressed() const { return m_pointerPressed; }
     bool HasFocus() const { return m_hasFocus; }

@@ -28,6 +28,8 @@
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/progress/option_setting.h"
 #include "game/services/notification_utility.h"
+#include "game/store/app_tracking_transparency.h"
+#include "game/store/plugin_manager.h"
 #include "game/outcomes/dream2_ui_component.h"
 #include "game/outcomes/end_ui_component.h"
 #include "game/story/game_ui_component.h"
@@ -149,8 +151,8 @@ void AppMain::Start() {
 
 orin::Routine AppMain::InitAudioController() {
     co_await orin::NextFrame{};
-    // The app-tracking authorisation exists only on iOS; there is nothing to
-    // ask for here.
+    // The app-tracking authorisation exists only on iOS; here it is skipped.
+    if (AppTrackingTransparency::EnableRequest()) AppTrackingTransparency::RequestAppTrackingAuthorization();
     SoundManager::SetStoredVolumes(
         {[] { return DataManager::BackgroundMusicVolume(); }, [] { return DataManager::EffectSoundVolume(); }});
     Record("SoundManager.Init");
@@ -182,6 +184,8 @@ void AppMain::DoInit() {
     DataBaseManager* database = DataBaseManager::Ins();
     database->Init();
     Record("DataBaseManager.Init");
+    PluginManager::Get().Init();
+    Record("PluginManager.Init");
 
     orin::Ref<AppMain> self(this);
     database->CommDBLoad(LanguageCode(DataManager::LanguageSetting()), [self] {

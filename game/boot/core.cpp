@@ -8,6 +8,7 @@
 #include "game/progress/data_manager.h"
 #include "game/progress/opiton_setting_with_playing.h"
 #include "game/progress/option_setting.h"
+#include "game/store/reward_ad_cool_time.h"
 
 namespace vela {
 
@@ -25,14 +26,18 @@ CoreSystem::CoreSystem()
       OptionSetting(vela::OptionSetting::Get()),
       OpitonSettingWithPlaying(vela::OpitonSettingWithPlaying::Get()),
       LanguageManager(orin::World::Get().services().Get<vela::LanguageManager>()),
-      StringTable(vela::StringTable::Get()) {
+      StringTable(vela::StringTable::Get()),
+      RewardADCoolTime(vela::RewardADCoolTime::Get()) {
     // Every text is looked up in the player's language as it is at the moment
     // of the lookup, so a language change needs no reload of the tables.
     StringTable.SetLanguageSource([] { return DataManager::LanguageSetting(); });
     DoInit();
 }
 
-void CoreSystem::DoInit() { _configuration.Init(); }
+void CoreSystem::DoInit() {
+    _configuration.Init();
+    RewardADCoolTime.Init();
+}
 
 void Core::Init() { (void)System(); }
 

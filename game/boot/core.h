@@ -14,6 +14,7 @@ class Setting;
 class OptionSetting;
 class OpitonSettingWithPlaying;
 class StringTable;
+class RewardADCoolTime;
 
 // Every member is made once, in declaration order, when the core system is
 // constructed, and never replaced.
@@ -32,6 +33,8 @@ public:
     vela::OpitonSettingWithPlaying& OpitonSettingWithPlaying;
     vela::LanguageManager& LanguageManager;
     vela::StringTable& StringTable;
+    // Reads its stored values once the preference store is open.
+    vela::RewardADCoolTime& RewardADCoolTime;
     AppConfiguration _configuration;
 
 private:

@@ -18,6 +18,7 @@
 #include "game/services/game_link_notice.h"
 #include "game/services/recommendation_games_link_group.h"
 #include "game/settings/setting_ui_component.h"
+#include "game/store/store_components.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
 #include "game/outcomes/outcome_components.h"
@@ -36,6 +37,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterOutcomeComponents(registry);
     RegisterTimelineComponents(registry);
     RegisterCollectionComponents(registry);
+    RegisterStoreComponents(registry);
     NotificationUtility::Register(registry);
     RecommendationGamesLinkGroup::Register(registry);
     GameLinkNotice::Register(registry);

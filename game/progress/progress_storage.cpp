@@ -17,6 +17,12 @@ ProgressStorage& ProgressStorage::Get() {
     return storage;
 }
 
+ProgressStorage* ProgressStorage::Find() {
+    orin::World* world = orin::World::Current();
+    ProgressStorage* storage = world ? world->services().Find<ProgressStorage>() : nullptr;
+    return storage && storage->m_saves ? storage : nullptr;
+}
+
 ProgressStorage& ProgressStorage::Open(const ProgressStorageSettings& settings) {
     ProgressStorage& storage = orin::World::Get().services().Get<ProgressStorage>();
     storage.Reopen(settings);

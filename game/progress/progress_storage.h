@@ -25,6 +25,9 @@ class ProgressStorage {
 public:
     // The current world's storage, opened with the defaults if it is not yet.
     static ProgressStorage& Get();
+    // The current world's storage if it has been opened; nullptr otherwise
+    // (never opens it).
+    static ProgressStorage* Find();
     // (Re)opens the current world's storage.
     static ProgressStorage& Open(const ProgressStorageSettings& settings);
 

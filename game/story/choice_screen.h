@@ -16,6 +16,14 @@ public:
     virtual void UpdateTicketCounter(bool animate) = 0;
 };
 
+// The ticket counter of the title bar, when the game screen's template
+// carries one: the game screen hands UpdateTicketCounter to it.
+class ITicketCounter {
+public:
+    virtual ~ITicketCounter() = default;
+    virtual void UpdateUI(bool animate) = 0;
+};
+
 // The game screen linked in the current world's StoryHost, if it offers the
 // store and the ticket counter.
 IChoiceScreen* FindChoiceScreen();

@@ -384,7 +384,15 @@ void GameUIComponent::ShowStoreUI() {
     if (IPanel* store = storeUIComponent.Get()) store->Show();
 }
 
-void GameUIComponent::UpdateTicketCounter(bool /*animate*/) {
+void GameUIComponent::UpdateTicketCounter(bool animate) {
+    if (orin::ui::Button* button = m_storeButton.Get()) {
+        for (const auto& c : button->gameObject()->Components()) {
+            if (auto* counter = dynamic_cast<ITicketCounter*>(c.get())) {
+                counter->UpdateUI(animate);
+                return;
+            }
+        }
+    }
     if (orin::ui::Text* count = m_ticketCountText.Get()) count->SetText(std::to_string(DataManager::GetTicketAmount()));
 }
 

@@ -94,7 +94,7 @@ TEST_F(BootTest, StepsRunOnceInTheirOrder) {
                             "DataManager.InitLanguageSetting", "DataManager.InitPlayerData",
                             "NotificationUtility.Initialize", "SoundManager.Init",
                             "AudioControllerLoaded", "Scene.Init", "RootUIComponent.Init", "FontManager.ChangeAllFonts",
-                            "DataBaseManager.Init", "DataBaseManager.CommDBLoad", "CommonTablesLoaded", "Setting.Init",
+                            "DataBaseManager.Init", "PluginManager.Init", "DataBaseManager.CommDBLoad", "CommonTablesLoaded", "Setting.Init",
                             "OptionSetting.Init", "OpitonSettingWithPlaying.Init", "PrefabManager.Load",
                             "DataManager.LoadGameDataFromAutoSavedGameData", "DoInitLoadingUI"));
     // What the steps left behind when the title became tappable.

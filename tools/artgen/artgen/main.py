@@ -91,7 +91,7 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--content", default=os.path.join(REPO, "assets", "content"))
     ap.add_argument("--resources", default=os.path.join(REPO, "assets", "resources"))
-    ap.add_argument("--only", choices=["images", "sounds", "banners"])
+    ap.add_argument("--only", choices=["images", "sounds", "banners", "house"])
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     args = ap.parse_args(argv)
     t0 = time.time()
@@ -101,6 +101,15 @@ def main(argv=None):
     if args.only in (None, "images"):
         print("artgen: pictures")
         build_images(content, args.resources, args.jobs)
+    if args.only in (None, "images", "house"):
+        from artgen import house_ad
+        print("artgen: house video")
+        house_ad.build(args.resources)
+    if args.only == "house":
+        from artgen import house_ad, sounds
+        sounds.build_one(house_ad.SOUND, args.resources)
+        print(f"artgen: done in {time.time() - t0:.1f} s")
+        return
     if args.only in (None, "sounds"):
         from artgen import sounds
         print("artgen: sounds")

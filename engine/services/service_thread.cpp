@@ -1,0 +1,77 @@
+#include "engine/services/service_thread.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/core/report.h"
+
+namespace orin::services {
+
+ServiceThread::ServiceThread(std::string name) : m_name(std::move(name)) {
+    m_thread = std::thread([this] { Run(); });
+}
+
+ServiceThread::~ServiceThread() { Stop(); }
+
+bool ServiceThread::Post(Task task, std::chrono::milliseconds delay) {
+    if (!task) return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) return false;
+        const Clock::time_point due = Clock::now() + (delay.count() > 0 ? delay : std::chrono::milliseconds(0));
+        m_tasks.emplace(std::make_pair(due, m_posted++), std::move(task));
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+void ServiceThread::Stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_tasks.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable() && !IsServiceThread()) m_thread.join();
+}
+
+std::size_t ServiceThread::Pending() const {
+    std::lock_guard lock(m_mutex);
+    return m_tasks.size();
+}
+
+void ServiceThread::Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_stopping) return;
+        if (m_tasks.empty()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        auto first = m_tasks.begin();
+        // A copy: the wait lets go of the lock, and Stop (or an earlier task)
+        // may free the node meanwhile.
+        const Clock::time_point due = first->first.first;
+        if (due > Clock::now()) {
+            m_wake.wait_until(lock, due);
+            continue;
+        }
+        Task task = std::move(first->second);
+        m_tasks.erase(first);
+        lock.unlock();
+        // An exception must not end the thread (and with it every later
+        // event); the world's error sink is the main thread's, so it is
+        // written out here.
+        try {
+            task();
+        } catch (...) {
+            std::fprintf(stderr, "orin: a task of service thread \"%s\" failed: %s\n", m_name.c_str(),
+                         DescribeException(std::current_exception()).c_str());
+        }
+        // The task's captures are released off the lock, like the task itself.
+        task = nullptr;
+        lock.lock();
+    }
+}
+
+}  // namespace orin::services
