@@ -30,23 +30,12 @@ void TimeLineRouteInfoUI::Fields(orin::FieldMap& f) {
 }
 
 void TimeLineRouteInfoUI::Initialize() {
-    m_slide.Stop();
-    m_shown = false;
-    gameObject()->SetActive(false);
-    rectTransform()->SetAnchoredPosition({0.0f, 0.0f});
-    if (UIExtension::Button* close = m_closeBtn.Get()) {
-        close->onClick.RemoveAllListeners();
-        close->onClick.AddListener([self = orin::Ref<TimeLineRouteInfoUI>(this)] {
-            if (TimeLineRouteInfoUI* info = self.Get()) info->Close();
-        });
-    }
+    m_page.Initialize(*this, m_closeBtn.Get(), [self = orin::Ref<TimeLineRouteInfoUI>(this)] {
+        if (TimeLineRouteInfoUI* info = self.Get()) info->Close();
+    });
 }
 
-void TimeLineRouteInfoUI::Show() {
-    m_shown = true;
-    gameObject()->SetActive(true);
-    SlideTimelinePageIn(m_slide, rectTransform(), SLIDE_TIME);
-}
+void TimeLineRouteInfoUI::Show() { m_page.SlideIn(*this); }
 
 void TimeLineRouteInfoUI::Show(const Route& route) {
     if (orin::ui::Text* title = m_titleText.Get()) title->SetText(std::string(StringTable::Get().Lang(TITLE).content));
@@ -54,32 +43,23 @@ void TimeLineRouteInfoUI::Show(const Route& route) {
     if (orin::ui::Image* picture = m_routeImg.Get()) {
         picture->SetSprite(StoryHost::Get().GetSprite(DataBaseManager::Ins()->GetSourceList(route.imageID).Image));
     }
-    if (orin::ui::Text* chapter = m_chapterText.Get()) {
-        std::string line;
-        for (const Timeline& record : Table::Get().Timeline) {
-            if (record.chapter == route.chapter) line = std::string(StringTable::Get().Lang(record.titleID).content);
-        }
-        chapter->SetText(line);
-    }
+    if (orin::ui::Text* chapter = m_chapterText.Get()) chapter->SetText(TimelineChapterTitle(route.chapter));
     Show();
 }
 
 void TimeLineRouteInfoUI::Close() {
     SoundManager::Click();
-    m_shown = false;
-    SlideTimelinePageOut(m_slide, rectTransform(), SLIDE_TIME, [self = orin::Ref<TimeLineRouteInfoUI>(this)] {
-        if (TimeLineRouteInfoUI* info = self.Get()) info->gameObject()->SetActive(false);
-    });
+    m_page.SlideOut(*this);
 }
 
 bool TimeLineRouteInfoUI::OnEscClick() {
-    if (!m_shown) return false;
+    if (!m_page.shown()) return false;
     Close();
     return true;
 }
 
 void TimeLineRouteInfoUI::OnPointerClick(orin::ui::PointerEventData& /*eventData*/) {
-    if (m_shown) Close();
+    if (m_page.shown()) Close();
 }
 
 }  // namespace vela

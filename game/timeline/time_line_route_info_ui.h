@@ -13,7 +13,7 @@
 #include "game/content/content_records.h"
 #include "game/story/game_ui_component.h"
 #include "game/ui/button.h"
-#include "game/ui/panel_slide.h"
+#include "game/timeline/timeline_page.h"
 
 namespace orin {
 class FieldMap;
@@ -25,7 +25,7 @@ class TimeLineRouteInfoUI : public orin::ui::UIElement,
                             public GameUIComponent::IPanel,
                             public orin::ui::IPointerClickHandler {
 public:
-    static constexpr float SLIDE_TIME = 0.5f;
+    static constexpr float SLIDE_TIME = TimelinePage::SLIDE_TIME;
 
     orin::Ref<UIExtension::Button> m_closeBtn;
     orin::Ref<orin::ui::Text> m_text;
@@ -43,20 +43,15 @@ public:
     void Show(const Route& route);
     void Close() override;
     bool OnEscClick() override;
-    bool IsShown() const override { return m_shown; }
+    bool IsShown() const override { return m_page.shown(); }
     void OnPointerClick(orin::ui::PointerEventData& eventData) override;
 
     void Fields(orin::FieldMap& f);
     std::string_view TypeName() const override { return "TimeLineRouteInfoUI"; }
 
 private:
-    bool m_shown = false;
-    PanelSlide m_slide;
+    TimelinePage m_page;
 };
 
 // Slides `rect` in from its width + 100 to x 0, or out to its width.
-void SlideTimelinePageIn(PanelSlide& slide, orin::ui::RectTransform* rect, float duration);
-void SlideTimelinePageOut(PanelSlide& slide, orin::ui::RectTransform* rect, float duration,
-                          PanelSlide::Callback onComplete);
-
 }  // namespace vela

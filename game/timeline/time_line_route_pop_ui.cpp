@@ -18,22 +18,6 @@
 
 namespace vela {
 
-void SlideTimelinePageIn(PanelSlide& slide, orin::ui::RectTransform* rect, float duration) {
-    orin::Ref<orin::ui::RectTransform> target(rect);
-    slide.To(
-        rect, {0.0f, rect->anchoredPosition().y}, duration, {},
-        [target] {
-            if (orin::ui::RectTransform* r = target.Get()) r->SetAnchoredPositionX(r->rect().width + 100.0f);
-        },
-        orin::tween::Ease::OutCubic);
-}
-
-void SlideTimelinePageOut(PanelSlide& slide, orin::ui::RectTransform* rect, float duration,
-                          PanelSlide::Callback onComplete) {
-    slide.To(rect, {rect->rect().width, rect->anchoredPosition().y}, duration, std::move(onComplete), {},
-             orin::tween::Ease::OutCubic);
-}
-
 TimeLineRoutePopUI* TimeLineRoutePopUI::Find() {
     if (GameUIComponent* game = GameUIComponent::Get()) {
         if (auto* pop = dynamic_cast<TimeLineRoutePopUI*>(game->timeLineRoutePopUI.Get())) return pop;
@@ -50,16 +34,9 @@ void TimeLineRoutePopUI::Fields(orin::FieldMap& f) {
 }
 
 void TimeLineRoutePopUI::Initialize() {
-    m_slide.Stop();
-    m_shown = false;
-    gameObject()->SetActive(false);
-    rectTransform()->SetAnchoredPosition({0.0f, 0.0f});
-    if (UIExtension::Button* close = m_closeBtn.Get()) {
-        close->onClick.RemoveAllListeners();
-        close->onClick.AddListener([self = orin::Ref<TimeLineRoutePopUI>(this)] {
-            if (TimeLineRoutePopUI* pop = self.Get()) pop->Close();
-        });
-    }
+    m_page.Initialize(*this, m_closeBtn.Get(), [self = orin::Ref<TimeLineRoutePopUI>(this)] {
+        if (TimeLineRoutePopUI* pop = self.Get()) pop->Close();
+    });
     Clear();
     TEMP_POS_Y = 0.0f;
     if (orin::ui::Text* title = m_Title_txt.Get()) {
@@ -81,13 +58,7 @@ void TimeLineRoutePopUI::Show(int chapter) {
     if (orin::ui::Text* title = m_Title_txt.Get()) {
         title->SetText(std::string(StringTable::Get().Lang(Define::CHECK_POINT_POP_TITLE).content));
     }
-    if (orin::ui::Text* line = m_chapterText.Get()) {
-        std::string name;
-        for (const Timeline& record : Table::Get().Timeline) {
-            if (record.chapter == chapter) name = std::string(StringTable::Get().Lang(record.titleID).content);
-        }
-        line->SetText(name);
-    }
+    if (orin::ui::Text* line = m_chapterText.Get()) line->SetText(TimelineChapterTitle(chapter));
     orin::ui::ScrollRect* scroll = scrollRect.Get();
     orin::ui::RectTransform* content = scroll ? scroll->content() : nullptr;
     if (content) {
@@ -107,22 +78,17 @@ void TimeLineRoutePopUI::Show(int chapter) {
             m_routePrefabList.emplace_back(item);
         }
     }
-    m_shown = true;
-    gameObject()->SetActive(true);
-    SlideTimelinePageIn(m_slide, rectTransform(), SLIDE_TIME);
+    m_page.SlideIn(*this);
 }
 
 void TimeLineRoutePopUI::Close() {
     SoundManager::Click();
     Clear();
-    m_shown = false;
-    SlideTimelinePageOut(m_slide, rectTransform(), SLIDE_TIME, [self = orin::Ref<TimeLineRoutePopUI>(this)] {
-        if (TimeLineRoutePopUI* pop = self.Get()) pop->gameObject()->SetActive(false);
-    });
+    m_page.SlideOut(*this);
 }
 
 bool TimeLineRoutePopUI::OnEscClick() {
-    if (!m_shown) return false;
+    if (!m_page.shown()) return false;
     Close();
     return true;
 }

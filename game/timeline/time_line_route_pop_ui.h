@@ -14,7 +14,7 @@
 #include "engine/ui/ui_element.h"
 #include "game/story/game_ui_component.h"
 #include "game/ui/button.h"
-#include "game/ui/panel_slide.h"
+#include "game/timeline/timeline_page.h"
 
 namespace orin {
 class FieldMap;
@@ -26,7 +26,7 @@ class TimeLineRouteItem;
 
 class TimeLineRoutePopUI : public orin::ui::UIElement, public GameUIComponent::IPanel {
 public:
-    static constexpr float SLIDE_TIME = 0.5f;
+    static constexpr float SLIDE_TIME = TimelinePage::SLIDE_TIME;
     static constexpr float INI_POS_Y = -20.0f;
     static constexpr float PADDING_Y = 60.0f;
 
@@ -46,7 +46,7 @@ public:
     void Show(int chapter);
     void Close() override;
     bool OnEscClick() override;
-    bool IsShown() const override { return m_shown; }
+    bool IsShown() const override { return m_page.shown(); }
 
     int chapter() const { return m_Chapter; }
     const std::vector<orin::Ref<TimeLineRouteItem>>& items() const { return m_routePrefabList; }
@@ -60,8 +60,7 @@ private:
     int m_Chapter = 0;
     std::vector<orin::Ref<TimeLineRouteItem>> m_routePrefabList;
     float TEMP_POS_Y = 0.0f;
-    bool m_shown = false;
-    PanelSlide m_slide;
+    TimelinePage m_page;
 };
 
 }  // namespace vela

@@ -8,6 +8,7 @@
 
 #include "app/vela/ui_snapshot.h"
 #include "app_fixture.h"
+#include "contrast.h"
 #include "engine/core/game_object.h"
 #include "engine/render/pixel_image.h"
 #include "engine/ui/rect_transform.h"
@@ -18,14 +19,6 @@
 
 namespace vela::app::test {
 namespace {
-
-float Linear(float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float Luminance(orin::Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
-float Contrast(orin::Color a, orin::Color b) {
-    const float la = Luminance(a);
-    const float lb = Luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 class BannerLooksTest : public ScriptTest {
 protected:
