@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/boot/app_configuration.h"
+#include "game/media/story_voice.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 #include "game/story/select_cell.h"
@@ -91,6 +92,8 @@ KeyBinding WindowFrontEnd::BindingFor(std::int32_t key, std::uint16_t modifiers)
             return {shift ? KeyCommand::FocusPrevious : KeyCommand::FocusNext};
         case SDLK_F11:
             return {KeyCommand::FullScreen};
+        case SDLK_r:
+            return {KeyCommand::RepeatLine};
         default:
             break;
     }
@@ -267,6 +270,9 @@ void WindowFrontEnd::RunKey(KeyBinding binding) {
             break;
         case KeyCommand::FullScreen:
             ToggleFullScreen();
+            break;
+        case KeyCommand::RepeatLine:
+            if (StoryVoice* voice = StoryVoice::Find()) voice->RepeatLast();
             break;
         case KeyCommand::Back:
         case KeyCommand::None:

@@ -12,7 +12,8 @@
 // scroll the chat (scrolling up pauses the walk, as a drag does), Space and
 // Enter tap the chat, 1 to 4 pick an option of the choice on screen, Tab and
 // Shift-Tab move a focus ring over the buttons a tap would press and Enter
-// presses the ringed one, F11 switches full screen.
+// presses the ringed one, F11 switches full screen, and R reads the last
+// story line aloud again when the story is read aloud.
 
 #include <chrono>
 #include <cstdint>
@@ -43,6 +44,7 @@ enum class KeyCommand {
     FocusNext,       // Tab
     FocusPrevious,   // Shift-Tab
     FullScreen,      // F11
+    RepeatLine,      // R: the line read aloud last, again
 };
 
 struct KeyBinding {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     // PollLoads, never from inside this call.
     virtual void Load(ClipKey key, const std::filesystem::path& file) = 0;
     virtual std::vector<ClipLoadResult> PollLoads() = 0;
+    // Takes mono signed 16-bit samples at `sampleRate` under `key`, converted
+    // to the device's format, ready to play when this returns (speech made in
+    // memory). False when they cannot be converted.
+    virtual bool LoadSamples(ClipKey key, std::span<const std::int16_t> mono, int sampleRate) = 0;
     // Stops the channels that play the clip and frees it.
     virtual void Unload(ClipKey key) = 0;
 

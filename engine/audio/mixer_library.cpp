@@ -25,6 +25,8 @@ struct MixerApi {
     decltype(&::Mix_HaltChannel) haltChannel = nullptr;
     decltype(&::Mix_Volume) volume = nullptr;
     decltype(&::Mix_Playing) playing = nullptr;
+    decltype(&::Mix_QuerySpec) querySpec = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
     bool complete = false;
 };
 
@@ -42,7 +44,8 @@ const MixerApi& Api() {
                      l.Bind(a.allocateChannels, "Mix_AllocateChannels") && l.Bind(a.loadWav, "Mix_LoadWAV") &&
                      l.Bind(a.freeChunk, "Mix_FreeChunk") && l.Bind(a.playChannel, "Mix_PlayChannel") &&
                      l.Bind(a.haltChannel, "Mix_HaltChannel") && l.Bind(a.volume, "Mix_Volume") &&
-                     l.Bind(a.playing, "Mix_Playing");
+                     l.Bind(a.playing, "Mix_Playing") && l.Bind(a.querySpec, "Mix_QuerySpec") &&
+                     l.Bind(a.quickLoadRaw, "Mix_QuickLoad_RAW");
         return a;
     }();
     return api;
@@ -97,5 +100,15 @@ int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
 int Mix_HaltChannel(int channel) { return Api().complete ? Api().haltChannel(channel) : 0; }
 int Mix_Volume(int channel, int volume) { return Api().complete ? Api().volume(channel, volume) : 0; }
 int Mix_Playing(int channel) { return Api().complete ? Api().playing(channel) : 0; }
+int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
+    return Api().complete ? Api().querySpec(frequency, format, channels) : 0;
+}
+Mix_Chunk* Mix_QuickLoad_RAW(Uint8* mem, Uint32 len) {
+    if (!Api().complete) {
+        SDL_SetError("the sound mixer library is not available");
+        return nullptr;
+    }
+    return Api().quickLoadRaw(mem, len);
+}
 
 }  // extern "C"

@@ -98,6 +98,14 @@ std::vector<ClipLoadResult> NullAudioBackend::PollLoads() {
     return done;
 }
 
+bool NullAudioBackend::LoadSamples(ClipKey key, std::span<const std::int16_t> mono, int sampleRate) {
+    if (sampleRate <= 0) return false;
+    const std::string name = "<samples>";
+    m_clips[key] = Clip{name, static_cast<double>(mono.size()) / static_cast<double>(sampleRate)};
+    m_events.push_back({EventKind::Load, -1, name, 0.0f, false});
+    return true;
+}
+
 void NullAudioBackend::Unload(ClipKey key) {
     auto it = m_clips.find(key);
     if (it == m_clips.end()) return;

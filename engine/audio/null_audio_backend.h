@@ -6,7 +6,7 @@
 // clip that does not loop stops playing when its time is up.
 //
 // Implements: every IAudioBackend call; WAV and Ogg Vorbis files are checked
-// and measured from their headers.
+// and measured from their headers; samples in memory are measured by count.
 // Does not: produce sound, decode samples, accept other formats (the load
 // fails, as a broken file would).
 
@@ -35,6 +35,8 @@ public:
     int ChannelCount() const override { return m_channelCount; }
     void Load(ClipKey key, const std::filesystem::path& file) override;
     std::vector<ClipLoadResult> PollLoads() override;
+    // Recorded as a Load of the file "<samples>", its length samples over rate.
+    bool LoadSamples(ClipKey key, std::span<const std::int16_t> mono, int sampleRate) override;
     void Unload(ClipKey key) override;
     bool Play(int channel, ClipKey key, bool loop, float volume) override;
     void SetVolume(int channel, float volume) override;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -30,6 +31,8 @@ struct SdlAudioBackend::Impl {
 
     int channels = 0;
     std::map<ClipKey, Mix_Chunk*> clips;
+    // The sample buffers of clips made in memory: the mixer plays them in place.
+    std::map<ClipKey, std::vector<Uint8>> sampleBuffers;
     std::vector<ClipKey> playing;  // per channel: the clip last started there
 
     // The loader thread decodes whole files so the frame never waits on a
@@ -164,6 +167,49 @@ void SdlAudioBackend::Unload(ClipKey key) {
     }
     Mix_FreeChunk(it->second);
     m_impl->clips.erase(it);
+    m_impl->sampleBuffers.erase(key);
+}
+
+bool SdlAudioBackend::LoadSamples(ClipKey key, std::span<const std::int16_t> mono, int sampleRate) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (sampleRate <= 0 || Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate, format, static_cast<Uint8>(channels), frequency) < 0) {
+        return false;
+    }
+    const std::size_t bytes = mono.size() * sizeof(std::int16_t);
+    // The converter works in place in a buffer len_mult times the input.
+    std::vector<Uint8> buffer(bytes * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    if (bytes > 0) std::memcpy(buffer.data(), mono.data(), bytes);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed) {
+        if (SDL_ConvertAudio(&cvt) != 0) return false;
+        buffer.resize(static_cast<std::size_t>(cvt.len_cvt));
+    } else {
+        buffer.resize(bytes);
+    }
+    if (buffer.empty()) buffer.resize(4, 0);  // a chunk of nothing: silence, one frame long
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer.data(), static_cast<Uint32>(buffer.size()));
+    if (!chunk) return false;
+    Unload(key);
+    m_impl->clips.emplace(key, chunk);
+    m_impl->sampleBuffers.emplace(key, std::move(buffer));  // the vector's storage moves with it
+    return true;
+}
+
+std::optional<double> SdlAudioBackend::ClipSeconds(ClipKey key) const {
+    auto it = m_impl->clips.find(key);
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (it == m_impl->clips.end() || Mix_QuerySpec(&frequency, &format, &channels) == 0) return std::nullopt;
+    const double bytesPerSecond =
+        static_cast<double>(frequency) * channels * static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8);
+    if (bytesPerSecond <= 0.0) return std::nullopt;
+    return static_cast<double>(it->second->alen) / bytesPerSecond;
 }
 
 bool SdlAudioBackend::Play(int channel, ClipKey key, bool loop, float volume) {

@@ -10,6 +10,7 @@
 // SDL's own volume steps are 0..128, so volumes are rounded to them.
 
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio_backend.h"
 
@@ -31,12 +32,17 @@ public:
     int ChannelCount() const override;
     void Load(ClipKey key, const std::filesystem::path& file) override;
     std::vector<ClipLoadResult> PollLoads() override;
+    // Converted with SDL's converter to the rate, sample format and channels
+    // the mixer opened with; the converted buffer is the clip's.
+    bool LoadSamples(ClipKey key, std::span<const std::int16_t> mono, int sampleRate) override;
     void Unload(ClipKey key) override;
     bool Play(int channel, ClipKey key, bool loop, float volume) override;
     void SetVolume(int channel, float volume) override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
 
+    // The play length of a held clip from its bytes in the mixer's format.
+    std::optional<double> ClipSeconds(ClipKey key) const;
     // The number of clips decoded and held.
     std::size_t LoadedClipCount() const;
     // Blocks until every requested file is decoded (a boot preload, tests);

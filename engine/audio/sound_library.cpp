@@ -109,7 +109,7 @@ bool SoundLibrary::SetCategoryVolume(std::string_view category, float volume) {
     m_categories[it->second].volume = Clamp01(volume);
     for (int c = 0; c < static_cast<int>(m_voices.size()); ++c) {
         const Voice& v = At(c);
-        if (v.active && m_items[v.item].category == it->second) PushVolume(c);
+        if (v.active && !v.samples && m_items[v.item].category == it->second) PushVolume(c);
     }
     return true;
 }
@@ -139,6 +139,7 @@ bool SoundLibrary::Preload(std::string_view id) {
 }
 
 float SoundLibrary::VolumeOf(const Voice& v) const {
+    if (v.samples) return Clamp01(v.playVolume * v.gain);
     const Item& item = m_items[v.item];
     return Clamp01(m_categories[item.category].volume * item.def.volume * v.playVolume * v.gain);
 }
@@ -196,6 +197,11 @@ void SoundLibrary::Start(int channel) {
 void SoundLibrary::Release(int channel) {
     Voice& v = At(channel);
     if (v.started) m_backend->Stop(channel);
+    if (v.samples) {
+        m_backend->Unload(v.clip);
+        m_clips.erase(v.clip);
+        m_samplesChannel = -1;
+    }
     v = Voice{};
     if (m_currentMusic == channel) m_currentMusic = -1;
 }
@@ -239,12 +245,50 @@ int SoundLibrary::StopEffect(std::string_view id) {
     if (it == m_itemIndex.end()) return 0;
     int stopped = 0;
     for (int c = kMusicChannels; c < static_cast<int>(m_voices.size()); ++c) {
-        if (At(c).active && At(c).item == it->second) {
+        if (At(c).active && !At(c).samples && At(c).item == it->second) {
             Release(c);
             ++stopped;
         }
     }
     return stopped;
+}
+
+bool SoundLibrary::PlaySamples(std::span<const std::int16_t> mono, int sampleRate, float volume) {
+    StopSamples();
+    int channel = -1;
+    int oldest = -1;
+    for (int c = kMusicChannels; c < static_cast<int>(m_voices.size()); ++c) {
+        if (!At(c).active) {
+            channel = c;
+            break;
+        }
+        if (oldest < 0 || At(c).serial < At(oldest).serial) oldest = c;
+    }
+    if (channel < 0) {
+        Release(oldest);
+        channel = oldest;
+    }
+    const ClipKey key = ++m_nextClip;
+    if (!m_backend->LoadSamples(key, mono, sampleRate)) {
+        ReportOnce("audio.samples", "audio: the " + std::string(m_backend->Name()) +
+                                        " backend cannot play samples made in memory");
+        return false;
+    }
+    m_clips.emplace(key, Clip{"<samples>", ClipStatus::Ready});
+    Voice& v = At(channel);
+    v = Voice{};
+    v.active = true;
+    v.samples = true;
+    v.clip = key;
+    v.playVolume = Clamp01(volume);
+    v.serial = ++m_serial;
+    m_samplesChannel = channel;
+    Start(channel);
+    return At(channel).started;
+}
+
+void SoundLibrary::StopSamples() {
+    if (m_samplesChannel >= 0) Release(m_samplesChannel);
 }
 
 bool SoundLibrary::PlayMusic(std::string_view id, const MusicOptions& options) {

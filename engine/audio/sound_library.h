@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,15 @@ public:
     std::optional<MusicInfo> CurrentMusic() const;
     void StopAll();
 
+    // Plays mono 16-bit samples made in memory (speech) on an effect channel
+    // at `volume`, outside every category, replacing the samples playing
+    // before; they are freed when they end or are stopped. False when the
+    // backend cannot take them.
+    bool PlaySamples(std::span<const std::int16_t> mono, int sampleRate, float volume = 1.0f);
+    void StopSamples();
+    // Whether samples handed to PlaySamples still play.
+    bool SamplesPlaying() const { return m_samplesChannel >= 0; }
+
     // Starts loading the files of `id` now.
     bool Preload(std::string_view id);
 
@@ -123,6 +133,7 @@ private:
         bool active = false;   // taken by a play, started or waiting for its clip
         bool started = false;  // the backend plays it
         bool fresh = false;    // started this frame: its fade counts from the next
+        bool samples = false;  // plays PlaySamples' clip: no item, no category
         std::size_t item = 0;
         ClipKey clip = 0;
         bool loop = false;
@@ -173,6 +184,7 @@ private:
 
     std::vector<Voice> m_voices;
     int m_currentMusic = -1;
+    int m_samplesChannel = -1;
     std::uint64_t m_serial = 0;
 
     std::optional<ControllerRequest> m_controllerRequest;

@@ -17,6 +17,7 @@
 #include "game/boot/prefabs.h"
 #include "game/boot/root_ui_component.h"
 #include "game/boot/scene.h"
+#include "game/boot/story_voice_setup.h"
 #include "game/core/setting.h"
 #include "game/boot/sprite_atlas.h"
 #include "game/localisation/font_manager.h"
@@ -146,6 +147,7 @@ void AppMain::Start() {
         banner->Initialize();
     }
     Record("NotificationUtility.Initialize");
+    SetUpStoryVoice();
     StartCoroutine(InitAudioController());
 }
 

@@ -20,6 +20,7 @@ void OptionSetting::Sync() {
     _backgroundMusicVolume = -1.0f;
     _effectSoundVolume = -1.0f;
     _chatAppearingSpeed = -1.0f;
+    _selfVoicing = -1;
 }
 
 bool OptionSetting::converted() {
@@ -118,6 +119,22 @@ void OptionSetting::ChatAppearingSpeed(float speed) {
     Sync();
     _chatAppearingSpeed = speed;
     ProgressStorage::Get().prefs().SetFloat(TextAppearingSpeedKey, speed);
+}
+
+}  // namespace vela
+
+namespace vela {
+
+bool OptionSetting::SelfVoicing() {
+    Sync();
+    if (_selfVoicing < 0) _selfVoicing = ProgressStorage::Get().prefs().GetBool(SelfVoicingKey, false) ? 1 : 0;
+    return _selfVoicing == 1;
+}
+
+void OptionSetting::SelfVoicing(bool on) {
+    Sync();
+    _selfVoicing = on ? 1 : 0;
+    ProgressStorage::Get().prefs().SetBool(SelfVoicingKey, on);
 }
 
 }  // namespace vela

@@ -21,6 +21,8 @@ public:
     static constexpr std::string_view EffectSoundVolumeKey = "EffectSoundVolume";
     static constexpr std::string_view TextAppearingSpeedKey = "TextAppearingSpeed";
     static constexpr std::string_view LanguageKey = "Language";
+    // Whether the story is read aloud; absent means off.
+    static constexpr std::string_view SelfVoicingKey = "SelfVoicing";
     static constexpr float DEFAULT_VOLUME = 0.5f;
 
     // The current world's options.
@@ -44,6 +46,10 @@ public:
 
     bool converted();
 
+    // The self-voicing option, off until the player turns it on.
+    bool SelfVoicing();
+    void SelfVoicing(bool on);
+
 private:
     // Reads the conversion flag from the storage it was not read from yet,
     // dropping the caches of the storage before.
@@ -57,6 +63,7 @@ private:
     float _backgroundMusicVolume = -1.0f;  // -1: not read yet
     float _effectSoundVolume = -1.0f;
     float _chatAppearingSpeed = -1.0f;
+    int _selfVoicing = -1;  // -1: not read yet, else 0 or 1
 };
 
 }  // namespace vela

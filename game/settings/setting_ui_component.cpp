@@ -146,6 +146,10 @@ void SettingUIComponent::Initialize(GameUIComponent& gameUI) {
         field->visibleAsciiOnly = true;
     }
 
+    if (orin::ui::Dropdown* list = languageDropdown.Get(); list && list->gameObject()->parent()) {
+        m_selfVoicingRow.Build(*list->gameObject()->parent());
+    }
+
     SetInput(false);
     gameObject()->SetActive(false);
 }
@@ -186,6 +190,7 @@ void SettingUIComponent::ShowStoredValues() {
         if (index >= 0) list->SetValueWithoutNotify(index);
     }
     m_chosenLanguage = DataManager::LanguageSetting();
+    m_selfVoicingRow.Show();
 
     const bool cloud = ApiConfig::FromGameConfig().IsConfigured();
     if (orin::GameObject* section = cloudSection.Get()) section->SetActive(cloud);
@@ -311,6 +316,7 @@ void SettingUIComponent::DoCancelChangeLanguage() {
     PopupMessage* box = m_languageChangeMessage.Get();
     m_languageChangeMessage.Reset();
     m_chosenLanguage = DataManager::LanguageSetting();
+    m_selfVoicingRow.Show();
     if (orin::ui::Dropdown* list = languageDropdown.Get()) {
         const int index = LanguageList().GetDropListIndex(m_chosenLanguage);
         if (index >= 0) list->SetValueWithoutNotify(index);

@@ -26,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/localisation/languages.h"
+#include "game/settings/self_voicing_row.h"
 #include "game/story/game_ui_component.h"
 #include "game/ui/panel_slide.h"
 #include "game/ui/popup_message.h"
@@ -137,6 +138,8 @@ private:
     orin::Ref<PopupMessage> m_languageChangeMessage;
     PanelSlide m_slide;
     bool m_shown = false;
+    // Below the language card.
+    SelfVoicingRow m_selfVoicingRow;
 };
 
 }  // namespace vela

@@ -21,6 +21,7 @@
 #include "game/story/chat_cell_view.h"
 #include "game/story/chat_cell_view_prefab.h"
 #include "game/story/chat_commands.h"
+#include "game/story/chat_voice.h"
 #include "game/story/popover_ui_component.h"
 #include "game/story/select_cell.h"
 #include "game/story/story_host.h"
@@ -247,6 +248,11 @@ orin::Routine ChatUIComponent::WaitForSeconds(float delay) {
     }
 }
 
+orin::Routine ChatUIComponent::WaitForVoice() {
+    while (ChatVoiceSpeaking() && !_click_skip) co_await orin::NextFrame{};
+    _click_skip = false;
+}
+
 void ChatUIComponent::StartContinueToNextId(const ChatData* node) { StartCoroutine(ContinueToNextId(node)); }
 
 void ChatUIComponent::StartContinueToNextId(int selectIndex) { StartCoroutine(ContinueToNextId(selectIndex)); }
@@ -302,6 +308,9 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             ResizeScrollRect(true);
             orin::WaitForEndOfFrame laidOut;
             co_await laidOut;
+            VoiceChatLine(id);
+            orin::Routine voiced = WaitForVoice();
+            co_await voiced;
             StartContinueToNextId(NodeOf(id));
             break;
         }
@@ -319,8 +328,11 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             }
             if (!m_isRunningOn) SetOnRunning();
             SetPopoverUIComponent(ePopoverUI::monologPopoverUIComponent, id, true, true);
+            VoiceChatLine(id);
             orin::Routine shown = WaitForSeconds(wait);
             co_await shown;
+            orin::Routine voiced = WaitForVoice();
+            co_await voiced;
             if (orin::ui::ListView* view = scroller.Get()) view->ReloadData(1.0f);
             StartContinueToNextId(nullptr);
             break;
@@ -348,6 +360,7 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             AddSaveChatDataList(SavedChatData(id, false));
             ResizeScrollRect(snap);
             SetPlayPauseButtonsEnabled(false);
+            VoiceChoices(id);
             // The walk waits for the player's answer (the choice cell).
             break;
         }
@@ -379,8 +392,11 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             const bool snap = LastRowVisible();
             ResizeScrollRect(snap);
             SetPopoverUIComponent(ePopoverUI::focusedChatPopoverUIComponent, id, true, true);
+            VoiceChatLine(id);
             orin::Routine shown = WaitForSeconds(wait);
             co_await shown;
+            orin::Routine voiced = WaitForVoice();
+            co_await voiced;
             SetPopoverUIComponent(ePopoverUI::NONE, id, true, false);
             LogNode(id);
             ResizeScrollRect(snap);

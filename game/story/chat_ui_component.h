@@ -130,6 +130,9 @@ public:
     // The one skippable node wait: ends after `delay` seconds of scaled time
     // or at the frame after a tap asked for it.
     orin::Routine WaitForSeconds(float delay);
+    // With the story read aloud: until the reader has read what it was given;
+    // a tap ends it as it ends any wait.
+    orin::Routine WaitForVoice();
     // Starts a routine of the chain on this component.
     void StartContinueToNextId(const ChatData* node);
     void StartContinueToNextId(int selectIndex);

@@ -12,6 +12,7 @@
 #include "game/core/active_scene.h"
 #include "game/localisation/font_manager.h"
 #include "game/localisation/string_table.h"
+#include "game/media/story_voice.h"
 #include "game/ui/ui_popup_main.h"
 
 namespace vela {
@@ -117,6 +118,7 @@ int PopupManager::CreatePopup(std::string_view title, bool isShowCloseButton, bo
     orin::ui::RectTransform::Of(popup->gameObject())->SetLocalPosition({0.0f, 0.0f, 0.0f});
     popup->Create(SCENE, id, title, isShowCloseButton, isCloseByBackgroundTouch, popupWidth, popupHeight, titleHeight,
                   false);
+    if (StoryVoice* voice = StoryVoice::Find()) voice->Queue(title);
     state.open.push_back({id, popup});
     return id;
 }
@@ -141,7 +143,9 @@ void PopupManager::AddContent(int id, EPopupContentType type, const UI_PopupCont
     switch (type) {
         case EPopupContentType::ONLY_TEXT:
             if (orin::GameObject* content = GetUIObject(CONTENT_TEXT_PANEL_PATH)) {
-                popup->AddContentOnlyText(static_cast<const UI_PopupContentOptionText&>(option), content);
+                const auto& text = static_cast<const UI_PopupContentOptionText&>(option);
+                popup->AddContentOnlyText(text, content);
+                if (StoryVoice* voice = StoryVoice::Find()) voice->Queue(text.text);
             }
             break;
         case EPopupContentType::ONLY_IMAGE:

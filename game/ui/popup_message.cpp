@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/localisation/font_manager.h"
+#include "game/media/story_voice.h"
 #include "game/ui/button.h"
 
 namespace vela {
@@ -64,7 +65,18 @@ void PopupMessage::SetBackgroundHeight(float height) {
     background->SetSizeWithCurrentAnchors(orin::ui::Axis::Vertical, std::max(defaultMessageHeight, height));
 }
 
+namespace {
+
+// The box's text and its buttons' labels are read aloud when the player has
+// the story read to them.
+void ReadAloud(std::string_view text) {
+    if (StoryVoice* voice = StoryVoice::Find()) voice->Queue(text);
+}
+
+}  // namespace
+
 void PopupMessage::SetupElement(std::string_view mainString, Action closeCallback) {
+    ReadAloud(mainString);
     m_closeCallback = std::move(closeCallback);
     const float h = LayoutMainText(mainString);
     SetBackgroundHeight(h + contentPadding);
@@ -72,6 +84,8 @@ void PopupMessage::SetupElement(std::string_view mainString, Action closeCallbac
 
 void PopupMessage::SetupElement(std::string_view mainString, std::string_view buttonString, Action buttonOnClick,
                                 Action closeCallback) {
+    ReadAloud(mainString);
+    ReadAloud(buttonString);
     m_closeCallback = std::move(closeCallback);
     const float h = LayoutMainText(mainString);
     const float buttonHeight = LayoutButton(0, buttonString, std::move(buttonOnClick));
@@ -80,6 +94,9 @@ void PopupMessage::SetupElement(std::string_view mainString, std::string_view bu
 
 void PopupMessage::SetupElement(std::string_view mainString, std::string_view button1String, Action button1OnClick,
                                 std::string_view button2String, Action button2OnClick, Action closeCallback) {
+    ReadAloud(mainString);
+    ReadAloud(button1String);
+    ReadAloud(button2String);
     m_closeCallback = std::move(closeCallback);
     const float h = LayoutMainText(mainString);
     LayoutButton(0, button1String, std::move(button1OnClick));

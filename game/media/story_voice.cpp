@@ -1,0 +1,319 @@
+#include "game/media/story_voice.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/audio/sound_library.h"
+#include "engine/core/report.h"
+#include "game/localisation/string_table.h"
+
+namespace vela {
+namespace {
+
+// Speech handed to the synthesizer that the reader keeps for its record.
+constexpr std::size_t kSpokenKept = 32;
+
+// The next code point of UTF-8 `s` from `i` (advanced); U+FFFD for a broken byte.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) {
+        i = s.size();
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            i += static_cast<std::size_t>(k);
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+bool IsKana(char32_t c) {
+    return (c >= 0x3041 && c <= 0x309F)      // hiragana, with its voicing and iteration marks
+           || (c >= 0x30A0 && c <= 0x30FF)   // katakana, with the middle dot and the long-vowel mark
+           || (c >= 0x31F0 && c <= 0x31FF)   // small katakana for Ainu
+           || (c >= 0xFF66 && c <= 0xFF9F);  // half-width katakana
+}
+
+// Blanks, digits (the Japanese voice reads numbers in Japanese) and
+// punctuation a kana line may carry. The ideographic iteration mark and the
+// closing and zero marks (U+3005-3007) belong to kanji.
+bool IsKanaCompanion(char32_t c) {
+    if (c == 0x3005 || c == 0x3006 || c == 0x3007) return false;
+    if (c < 0x80) return c == ' ' || c == '\t' || (c >= '!' && c <= '@') || (c >= '[' && c <= '`') ||
+                         (c >= '{' && c <= '~');
+    return c == 0x00A0                       // no-break space
+           || (c >= 0x2000 && c <= 0x206F)   // general punctuation: dashes, quotes, ellipsis
+           || (c >= 0x3000 && c <= 0x303F)   // CJK punctuation: 、。「」〜
+           || (c >= 0xFF01 && c <= 0xFF20)   // full-width ！ ... ／, digits, ：；＜＝＞？＠
+           || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65) || c == 0x266A || c == 0x2661 ||
+           c == 0x2665;                      // ♪ ♡ ♥
+}
+
+// The rich-text tags the game's text draws: <color=...>, <size=...>, <b>, <i> and their ends.
+std::size_t RichTagLength(std::string_view s, std::size_t at) {
+    static constexpr std::array<std::string_view, 4> kTags{"color", "size", "b", "i"};
+    std::size_t i = at + 1;
+    if (i < s.size() && s[i] == '/') ++i;
+    for (std::string_view tag : kTags) {
+        if (s.substr(i, tag.size()) != tag) continue;
+        const std::size_t after = i + tag.size();
+        if (after < s.size() && (s[after] == '>' || s[after] == '=')) {
+            const std::size_t close = s.find('>', after);
+            if (close != std::string_view::npos) return close - at + 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string_view> StoryVoiceName(Languages language) {
+    switch (language) {
+        case Languages::KOR: return "ko";
+        case Languages::ENG: return "en";
+        case Languages::JPN: return "ja";
+        case Languages::CNT:
+        case Languages::CNS: return "cmn-latn-pinyin";
+        case Languages::PRT: return "pt-BR";
+        case Languages::GER: return "de";
+        case Languages::FRE: return "fr";
+        case Languages::RUS: return "ru";
+        case Languages::ESP: return "es";
+        case Languages::IDN: return "id";
+        case Languages::THA: return "th";
+        case Languages::VNM: return "vi";
+        case Languages::TUR: return "tr";
+        case Languages::NONE: break;
+    }
+    return std::nullopt;
+}
+
+bool IsKanaOnly(std::string_view text) {
+    bool kana = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, i);
+        if (IsKana(c)) {
+            kana = true;
+        } else if (!IsKanaCompanion(c)) {
+            return false;
+        }
+    }
+    return kana;
+}
+
+std::string SpeakableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool blank = true;  // drops blanks at the start and runs of them
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            if (const std::size_t tag = RichTagLength(text, i)) {
+                i += tag;
+                continue;
+            }
+        }
+        const bool nbsp = text.compare(i, 2, "\xC2\xA0") == 0;
+        const char c = text[i];
+        if (nbsp || c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            i += nbsp ? 2 : 1;
+            if (!blank) out.push_back(' ');
+            blank = true;
+            continue;
+        }
+        out.push_back(c);
+        blank = false;
+        ++i;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::optional<StoryUtterance> PlanUtterance(Languages language, std::string_view speaker, std::string_view text) {
+    const std::optional<std::string_view> voice = StoryVoiceName(language);
+    if (!voice) return std::nullopt;
+    std::string line = SpeakableText(text);
+    std::string name = SpeakableText(speaker);
+    if (language == Languages::JPN) {
+        if (!IsKanaOnly(line)) return std::nullopt;
+        if (!IsKanaOnly(name)) name.clear();
+    }
+    if (line.empty()) return std::nullopt;
+    // The colon gives the synthesizer's pause between the name and the words.
+    if (!name.empty()) line = name + ": " + line;
+    return StoryUtterance{std::string(*voice), std::move(line)};
+}
+
+// --- The reader -------------------------------------------------------------------
+
+StoryVoice::StoryVoice(orin::World& world) : m_world(world) {
+    m_hook = m_world.AddPhaseHook(orin::FramePhase::Update, [this] { Advance(m_world.time().deltaTime); });
+}
+
+StoryVoice::~StoryVoice() { m_world.RemovePhaseHook(m_hook); }
+
+StoryVoice& StoryVoice::Get() {
+    orin::World& world = orin::World::Get();
+    if (StoryVoice* found = world.services().Find<StoryVoice>()) return *found;
+    return world.services().Emplace<StoryVoice>(world);
+}
+
+StoryVoice* StoryVoice::Find() {
+    orin::World* world = orin::World::Current();
+    return world ? world->services().Find<StoryVoice>() : nullptr;
+}
+
+Languages StoryVoice::CurrentLanguage() const {
+    if (m_languageSource) return m_languageSource();
+    return StringTable::Get().CurrentLanguage();
+}
+
+void StoryVoice::SayLine(std::string_view speaker, std::string_view text) {
+    if (!Enabled()) return;
+    Stop();
+    Enqueue(speaker, text, true);
+}
+
+void StoryVoice::Queue(std::string_view text) {
+    if (!Enabled()) return;
+    Enqueue({}, text, false);
+}
+
+void StoryVoice::Enqueue(std::string_view speaker, std::string_view text, bool line) {
+    const Languages language = CurrentLanguage();
+    std::optional<StoryUtterance> plan = PlanUtterance(language, speaker, text);
+    if (!plan) {
+        if (!StoryVoiceName(language)) {
+            Notice("language:" + std::string(LanguageCode(language)), TXT_LANGUAGE_NOT_READ,
+                   "Self-voicing cannot read this language.");
+        } else if (language == Languages::JPN && !SpeakableText(text).empty()) {
+            Notice("kana", TXT_KANA_ONLY, "Japanese is read aloud only where a line is written in kana.");
+        }
+        return;
+    }
+    if (m_unavailable) return;
+    if (!m_synth) m_synth = std::make_unique<orin::audio::SpeechSynthesizer>();
+    Pending p;
+    p.request = m_synth->Request(plan->text, plan->voice);
+    p.line = line;
+    m_queue.push_back(std::move(p));
+    m_spoken.push_back(std::move(*plan));
+    if (m_spoken.size() > kSpokenKept) m_spoken.erase(m_spoken.begin());
+}
+
+void StoryVoice::RepeatLast() {
+    if (!Enabled() || m_lastLine.samples.empty()) return;
+    Stop();
+    Pending p;
+    p.line = true;
+    p.result = orin::audio::SpeechResult{0, true, m_lastLine, {}};
+    m_queue.push_back(std::move(p));
+}
+
+void StoryVoice::Stop() {
+    m_queue.clear();
+    if (m_synth) m_synth->CancelPending();
+    if (orin::audio::SoundLibrary* sound = orin::audio::SoundLibrary::Find(); sound && m_playing) sound->StopSamples();
+    m_playing = false;
+    m_fresh = false;
+    m_remaining = 0.0;
+}
+
+bool StoryVoice::IsSpeaking() const { return m_playing || !m_queue.empty(); }
+
+void StoryVoice::WaitForSynthesis() {
+    if (m_synth) m_synth->WaitIdle();
+}
+
+void StoryVoice::Notice(std::string_view key, int code, std::string_view fallback) {
+    if (!m_noticed.emplace(key).second) return;
+    std::string text(StringTable::Get().Lang(code).content);
+    if (text.empty()) text = fallback;
+    if (m_noticeSink) {
+        m_noticeSink(std::move(text));
+    } else {
+        orin::ReportError("voice: " + text);
+    }
+}
+
+void StoryVoice::Advance(float deltaTime) {
+    if (!IsSpeaking() && !m_synth) return;
+    if (IsSpeaking() && !Enabled()) {
+        Stop();
+        return;
+    }
+    if (m_synth) {
+        for (orin::audio::SpeechResult& r : m_synth->Poll()) {
+            for (Pending& p : m_queue) {
+                if (p.request == r.id && !p.result) {
+                    p.result = std::move(r);
+                    break;
+                }
+            }
+            // A result no entry waits for was given up by a Stop.
+        }
+    }
+    if (m_playing) {
+        if (m_fresh) {
+            m_fresh = false;
+        } else {
+            m_remaining -= static_cast<double>(deltaTime);
+        }
+        // Within a microsecond counts as done: frames of 1/60 s in float do
+        // not add up to the clip's length exactly.
+        if (m_remaining > 1e-6) return;
+        m_playing = false;
+    }
+    StartNext();
+}
+
+void StoryVoice::StartNext() {
+    while (!m_queue.empty() && m_queue.front().result) {
+        Pending p = std::move(m_queue.front());
+        m_queue.pop_front();
+        orin::audio::SpeechResult& r = *p.result;
+        if (!r.ok) {
+            Notice("failed:" + std::string(LanguageCode(CurrentLanguage())), TXT_NOT_AVAILABLE,
+                   "Self-voicing is not available: " + r.error);
+            orin::ReportOnce("voice.failed:" + r.error, "voice: " + r.error);
+            continue;
+        }
+        if (r.clip.samples.empty()) continue;
+        if (orin::audio::SoundLibrary* sound = orin::audio::SoundLibrary::Find()) {
+            sound->PlaySamples(r.clip.samples, r.clip.sampleRate, VOLUME);
+        }
+        // Counted whether or not a device plays it: the walk keeps the pace
+        // a listener would hear.
+        m_remaining = r.clip.Seconds();
+        m_lastClipSeconds = m_remaining;
+        m_playing = true;
+        m_fresh = true;
+        if (p.line) m_lastLine = std::move(r.clip);
+        return;
+    }
+}
+
+}  // namespace vela
