@@ -270,8 +270,8 @@ bool SoundLibrary::PlaySamples(std::span<const std::int16_t> mono, int sampleRat
     }
     const ClipKey key = ++m_nextClip;
     if (!m_backend->LoadSamples(key, mono, sampleRate)) {
-        ReportOnce("audio.samples", "audio: the " + std::string(m_backend->Name()) +
-                                        " backend cannot play samples made in memory");
+        ReportOnce("audio.samples", "audio: samples made in memory could not be played on the " +
+                                        std::string(m_backend->Name()) + " backend");
         return false;
     }
     m_clips.emplace(key, Clip{"<samples>", ClipStatus::Ready});

@@ -238,7 +238,6 @@ void StoryVoice::Stop() {
     if (m_synth) m_synth->CancelPending();
     if (orin::audio::SoundLibrary* sound = orin::audio::SoundLibrary::Find(); sound && m_playing) sound->StopSamples();
     m_playing = false;
-    m_fresh = false;
     m_remaining = 0.0;
 }
 
@@ -276,12 +275,9 @@ void StoryVoice::Advance(float deltaTime) {
             // A result no entry waits for was given up by a Stop.
         }
     }
+    // A clip started below, after the count, counts from the next frame.
     if (m_playing) {
-        if (m_fresh) {
-            m_fresh = false;
-        } else {
-            m_remaining -= static_cast<double>(deltaTime);
-        }
+        m_remaining -= static_cast<double>(deltaTime);
         // Within a microsecond counts as done: frames of 1/60 s in float do
         // not add up to the clip's length exactly.
         if (m_remaining > 1e-6) return;
@@ -310,7 +306,6 @@ void StoryVoice::StartNext() {
         m_remaining = r.clip.Seconds();
         m_lastClipSeconds = m_remaining;
         m_playing = true;
-        m_fresh = true;
         if (p.line) m_lastLine = std::move(r.clip);
         return;
     }

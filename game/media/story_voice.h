@@ -132,7 +132,6 @@ private:
     std::deque<Pending> m_queue;
     double m_remaining = 0.0;  // game seconds left of the playing speech
     bool m_playing = false;
-    bool m_fresh = false;      // started this frame: counts from the next
     double m_lastClipSeconds = 0.0;
     orin::audio::SpeechClip m_lastLine;
     std::vector<StoryUtterance> m_spoken;
