@@ -44,7 +44,8 @@ Ran RunVela(const std::vector<std::string>& args) {
 
 // The sound mixer and the network library bring dozens of libraries of their
 // own: a start that plays no sound and talks to no server (a script to the
-// title) must not load them at all.
+// title) must not load them at all. Nor the speech synthesizer, which only
+// the self-voicing option opens.
 TEST(VelaScript, AStartToTheTitleLoadsNeitherTheMixerNorTheNetworkLibrary) {
     TempDir dir("libs");
     const auto script = dir.path / "title.script";
@@ -63,6 +64,7 @@ TEST(VelaScript, AStartToTheTitleLoadsNeitherTheMixerNorTheNetworkLibrary) {
     ASSERT_NE(out.find("libSDL2-2.0.so"), std::string::npos) << "the loader's list was not printed";
     EXPECT_EQ(out.find("libcurl"), std::string::npos);
     EXPECT_EQ(out.find("libSDL2_mixer"), std::string::npos);
+    EXPECT_EQ(out.find("libespeak-ng"), std::string::npos);
 }
 
 TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {

@@ -234,6 +234,29 @@ TEST_F(OptionsTest, StoresReadTheStorageTheyAreAskedUnder) {
     EXPECT_EQ(DataManager::ClearCount(), 6);
 }
 
+TEST_F(OptionsTest, ReadingAloudIsOffUntilTurnedOnAndKeepsItsOwnKey) {
+    // An install from before the option has no key for it: off.
+    BootWithOptions();
+    EXPECT_FALSE(OptionSetting::Get().SelfVoicing());
+    EXPECT_FALSE(ProgressStorage::Get().prefs().HasKey(OptionSetting::SelfVoicingKey)) << "reading stores nothing";
+
+    OptionSetting::Get().SelfVoicing(true);
+    EXPECT_TRUE(ProgressStorage::Get().prefs().GetBool("SelfVoicing", false));
+    DataManager::SaveGameDataToAutoSavedGameData();
+    RestartWithOptions();
+    EXPECT_TRUE(OptionSetting::Get().SelfVoicing());
+    EXPECT_EQ(DataManager::BackgroundMusicVolume(), 0.5f) << "the other options keep their keys and values";
+
+    // Another storage reads its own value, not the one cached.
+    ScratchFolder other;
+    DataManager::InitDefaultSaveFileSetting({other.path(), kTestSalt, nullptr});
+    EXPECT_FALSE(OptionSetting::Get().SelfVoicing());
+    DataManager::InitDefaultSaveFileSetting({folder.path(), kTestSalt, nullptr});
+    EXPECT_TRUE(OptionSetting::Get().SelfVoicing());
+    OptionSetting::Get().SelfVoicing(false);
+    EXPECT_FALSE(OptionSetting::Get().SelfVoicing());
+}
+
 TEST_F(OptionsTest, TheDeviceDateGivesADayOfTheMonth) {
     const int day = OpitonSettingWithPlaying::Get().Today();
     EXPECT_GE(day, 1);

@@ -10,7 +10,9 @@
 
 #include "game/core/define.h"
 #include "game/localisation/language_manager.h"
+#include "game/media/story_voice.h"
 #include "game/progress/option_setting.h"
+#include "game/settings/self_voicing_row.h"
 #include "settings_fixture.h"
 
 namespace vela::settings_test {
@@ -200,6 +202,61 @@ TEST_F(SettingSheet, ItsButtonsAnswerTapsAndTheCreditsOpenOverIt) {
     EXPECT_TRUE(sheet->IsShown());
     PressBack();
     EXPECT_FALSE(sheet->IsShown());
+}
+
+TEST_F(SettingSheet, TheReadAloudRowSitsUnderTheLanguageCardAndItsSwitchStoresTheOption) {
+    ConfigureServer("https://127.0.0.1:9");  // every card of the sheet shown
+    ASSERT_TRUE(OpenSheet());
+    SettingUIComponent* sheet = Sheet();
+    orin::GameObject* languageCard = sheet->languageDropdown->gameObject()->parent();
+    orin::GameObject* content = languageCard->parent();
+    orin::GameObject* row = content->Find("SelfVoicingCard");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetSiblingIndex(), languageCard->GetSiblingIndex() + 1);
+    auto text = [&](const char* path) { return row->Find(path)->GetComponent<orin::ui::Text>()->text(); };
+    EXPECT_EQ(text("Label"), Lang(SelfVoicingRow::TXT_LABEL));
+    EXPECT_EQ(text("Hint"), Lang(SelfVoicingRow::TXT_HINT));
+    EXPECT_EQ(text("Value"), Lang(SelfVoicingRow::TXT_OFF));
+
+    // Top to bottom the cards keep their gap and none overlaps the next;
+    // the content reaches past the last.
+    float previousBottom = 0.0f;
+    bool first = true;
+    for (const auto& child : content->Children()) {
+        auto* rect = child->GetComponent<orin::ui::RectTransform>();
+        const float top = rect->anchoredPosition().y;
+        const float bottom = top - rect->sizeDelta().y;
+        if (child->name() == "MoreGamesButton") continue;  // beside the credits button
+        if (!first && child->GetComponent<orin::ui::Image>()) {
+            EXPECT_LE(top, previousBottom) << child->name() << " overlaps the card above";
+        }
+        if (child.get() == row || child->name() == "CloudSection") {
+            EXPECT_FLOAT_EQ(top, previousBottom - SelfVoicingRow::CARD_GAP) << child->name();
+        }
+        previousBottom = bottom;
+        first = false;
+    }
+    EXPECT_GE(content->GetComponent<orin::ui::RectTransform>()->sizeDelta().y, -previousBottom);
+
+    // The sample boots in Japanese, whose label has kanji and is not read;
+    // the voice reads it in English here.
+    StoryVoice* voice = StoryVoice::Find();
+    ASSERT_NE(voice, nullptr) << "the boot made the reader";
+    voice->SetLanguageSource([] { return Languages::ENG; });
+    orin::GameObject* toggle = row->Find("Toggle");
+    Tap(toggle->GetComponent<orin::ui::RectTransform>()->worldCenter());
+    Frames(1);
+    EXPECT_TRUE(OptionSetting::Get().SelfVoicing());
+    EXPECT_EQ(text("Value"), Lang(SelfVoicingRow::TXT_ON));
+    EXPECT_TRUE(voice->IsSpeaking()) << "turned on, the row is read out";
+    ASSERT_FALSE(voice->spoken().empty());
+    EXPECT_EQ(voice->spoken().back().text, Lang(SelfVoicingRow::TXT_LABEL) + ": " + Lang(SelfVoicingRow::TXT_ON));
+
+    Tap(toggle->GetComponent<orin::ui::RectTransform>()->worldCenter());
+    Frames(1);
+    EXPECT_FALSE(OptionSetting::Get().SelfVoicing());
+    EXPECT_EQ(text("Value"), Lang(SelfVoicingRow::TXT_OFF));
+    EXPECT_FALSE(voice->IsSpeaking()) << "turned off, it stops";
 }
 
 }  // namespace
