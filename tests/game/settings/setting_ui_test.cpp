@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/ui/scroll_rect.h"
 #include "game/core/define.h"
 #include "game/localisation/language_manager.h"
 #include "game/media/story_voice.h"
@@ -187,6 +188,10 @@ TEST_F(SettingSheet, ItsButtonsAnswerTapsAndTheCreditsOpenOverIt) {
     ASSERT_TRUE(Answer(1));
     EXPECT_EQ(Box(), nullptr);
 
+    // The credits are at the foot of the sheet, which is taller than the
+    // screen: scrolled down first, as a player would.
+    sheet->gameObject()->Find("Scroll")->GetComponent<orin::ui::ScrollRect>()->SetVerticalNormalizedPosition(0.0f);
+    Frames(1);
     tap(sheet->creditText.Get());
     GameUIComponent::IPanel* credits = Game()->creditUIComponent.Get();
     ASSERT_NE(credits, nullptr);
