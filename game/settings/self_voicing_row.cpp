@@ -104,7 +104,8 @@ void SelfVoicingRow::Show() {
     if (orin::ui::Text* value = TextAt(row, "Value")) value->SetText(Text(on ? TXT_ON : TXT_OFF));
     if (orin::GameObject* toggle = row->Find("Toggle")) {
         if (auto* image = toggle->GetComponent<orin::ui::Image>()) {
-            image->SetSprite(orin::Resources::Get().FindSprite(on ? "Atlas/UI:ui_toggle_on" : "Atlas/UI:ui_toggle_off"));
+            const char* sprite = on ? "Atlas/UI:ui_toggle_on" : "Atlas/UI:ui_toggle_off";
+            image->SetSprite(orin::Resources::Get().FindSprite(sprite));
         }
     }
 }

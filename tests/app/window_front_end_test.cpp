@@ -12,6 +12,8 @@
 #include "engine/ui/list_view.h"
 #include "engine/ui/rect_transform.h"
 #include "game/boot/app_configuration.h"
+#include "game/media/story_voice.h"
+#include "game/progress/option_setting.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 #include "app_fixture.h"
@@ -244,6 +246,29 @@ TEST_F(WindowTest, WheelAndKeysScrollTheChatAndScrollingUpPausesTheWalk) {
     Press(SDLK_SPACE);
     EXPECT_TRUE(chat->IsRunningOn()) << "Space at the bottom did not play on";
     EXPECT_TRUE(FramesUntil([&] { return session.chatLog().size() > rowsBefore; }, 30));
+}
+
+TEST_F(WindowTest, RReadsTheLastLineAloudAgain) {
+    ASSERT_TRUE(StartWithSpace());
+    StoryVoice* voice = StoryVoice::Find();
+    ASSERT_NE(voice, nullptr) << "the boot made the reader";
+    Press(SDLK_r);
+    EXPECT_FALSE(voice->IsSpeaking()) << "the option is off: nothing to repeat";
+
+    OptionSetting::Get().SelfVoicing(true);
+    // Lines are read as they come; one read to its end is the one repeated.
+    const auto readOne = [&] {
+        voice->WaitForSynthesis();
+        return voice->LastClipSeconds() > 0.0 && !voice->IsSpeaking();
+    };
+    ASSERT_TRUE(FramesUntil(readOne, 60));
+    const std::size_t synthesized = voice->spoken().size();
+    const double line = voice->LastClipSeconds();
+    Press(SDLK_r);
+    EXPECT_TRUE(voice->IsSpeaking());
+    front->Frame(GameSession::kFrame);
+    EXPECT_EQ(voice->spoken().size(), synthesized) << "the speech kept, not made again";
+    EXPECT_DOUBLE_EQ(voice->LastClipSeconds(), line);
 }
 
 TEST_F(WindowTest, NumberKeysPickAnOptionOfTheChoiceOnScreen) {

@@ -69,7 +69,8 @@ TEST(StoryVoiceTable, WhatIsReadOfALine) {
         {Languages::ENG, "Ari", "Hello there.", StoryUtterance{"en", "Ari: Hello there."}},
         {Languages::ENG, "", "Hello there.", StoryUtterance{"en", "Hello there."}},
         // Rich text and line breaks as the bubble shows them, not as markup.
-        {Languages::ENG, "", "<color=#FF0000FF>Run</color>,\n<b>now</b>!", StoryUtterance{"en", "Run, now!"}},
+        {Languages::ENG, "", "<color=#FF0000FF>Run</color>,\n<b>now</b>!",
+         StoryUtterance{"en", "Run, now!"}},
         {Languages::KOR, "아리", "<size=50>쉿</size>", StoryUtterance{"ko", "아리: 쉿"}},
         {Languages::ENG, "", "a < b and\xC2\xA0 c", StoryUtterance{"en", "a < b and c"}},
         {Languages::ENG, "Ari", "  \n ", std::nullopt},
