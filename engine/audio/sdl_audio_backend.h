@@ -5,7 +5,8 @@
 //
 // Implements: every IAudioBackend call; WAV and Ogg Vorbis (and whatever else
 // the installed SDL2_mixer decodes into chunks); clips are decoded whole, so
-// music and effects share one channel model.
+// music and effects share one channel model; samples made in memory are
+// converted to the device's format by SDL's converter.
 // Does not: stream long files, seek, pan, or apply effects beyond volume;
 // SDL's own volume steps are 0..128, so volumes are rounded to them.
 

@@ -208,9 +208,9 @@ void StoryVoice::Enqueue(std::string_view speaker, std::string_view text, bool l
     if (!plan) {
         if (!StoryVoiceName(language)) {
             Notice("language:" + std::string(LanguageCode(language)), TXT_LANGUAGE_NOT_READ,
-                   "Self-voicing cannot read this language.");
+                   "This language can't be read aloud.");
         } else if (language == Languages::JPN && !SpeakableText(text).empty()) {
-            Notice("kana", TXT_KANA_ONLY, "Japanese is read aloud only where a line is written in kana.");
+            Notice("kana", TXT_KANA_ONLY, "In Japanese, only lines written entirely in kana are read aloud.");
         }
         return;
     }
@@ -292,9 +292,17 @@ void StoryVoice::StartNext() {
         m_queue.pop_front();
         orin::audio::SpeechResult& r = *p.result;
         if (!r.ok) {
-            Notice("failed:" + std::string(LanguageCode(CurrentLanguage())), TXT_NOT_AVAILABLE,
-                   "Self-voicing is not available: " + r.error);
             orin::ReportOnce("voice.failed:" + r.error, "voice: " + r.error);
+            // Without the synthesizer nothing is asked of it again; without
+            // the language's voice that language reads nothing.
+            if (!orin::audio::SpeechSynthesizer::Available()) {
+                m_unavailable = true;
+                m_queue.clear();
+                Notice("unavailable", TXT_NOT_AVAILABLE, "Reading aloud isn't available on this device.");
+                return;
+            }
+            Notice("language:" + std::string(LanguageCode(CurrentLanguage())), TXT_LANGUAGE_NOT_READ,
+                   "This language can't be read aloud.");
             continue;
         }
         if (r.clip.samples.empty()) continue;
