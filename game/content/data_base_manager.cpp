@@ -222,26 +222,30 @@ std::vector<const vela::Checkpoint*> DataBaseManager::GetCheckpoints(int chapter
 
 std::string DataBaseManager::LoadCreditTextFromDB() const {
     std::string text;
-    for (const vela::Credit& credit : Table::Get().Credit) {
-        switch (credit.type) {
-            case 0:
-                text += "\n<size=50><color=#808080ff>";
-                text += credit.content;
-                text += "</color></size>\n";
-                break;
-            case 1:
-                // A plain line: grey like a heading, a little smaller, no gap before it.
-                text += "<size=40><color=#808080ff>";
-                text += credit.content;
-                text += "</color></size>\n";
-                break;
-            case 2:
-                text += "<size=60><b><color=#ffffffff>";
-                text += credit.content;
-                text += "</color></b></size>\n";
-                break;
-            default: break;
-        }
+    for (const vela::Credit& credit : Table::Get().Credit) text += CreditLine(credit);
+    return text;
+}
+
+std::string DataBaseManager::CreditLine(const vela::Credit& credit) {
+    std::string text;
+    switch (credit.type) {
+        case 0:
+            text += "\n<size=50><color=#808080ff>";
+            text += credit.content;
+            text += "</color></size>\n";
+            break;
+        case 1:
+            // A plain line: grey like a heading, a little smaller, no gap before it.
+            text += "<size=40><color=#808080ff>";
+            text += credit.content;
+            text += "</color></size>\n";
+            break;
+        case 2:
+            text += "<size=60><b><color=#ffffffff>";
+            text += credit.content;
+            text += "</color></b></size>\n";
+            break;
+        default: break;
     }
     return text;
 }

@@ -76,6 +76,8 @@ public:
     std::vector<const vela::Checkpoint*> GetCheckpoints(int chapter) const;
     // The credits as one rich text, by each record's type.
     std::string LoadCreditTextFromDB() const;
+    // One record's part of it (empty for a type the credits do not show).
+    static std::string CreditLine(const vela::Credit& credit);
 
     std::string_view TypeName() const override { return "DataBaseManager"; }
 

@@ -66,6 +66,7 @@ ContentSet ContentSet::Load(const fs::path& sourceDir, std::vector<std::string>&
             else if constexpr (std::is_same_v<T, Achievement>) rows = &set.achievements;
             else if constexpr (std::is_same_v<T, Character>) rows = &set.characters;
             else if constexpr (std::is_same_v<T, Checkpoint>) rows = &set.checkpoints;
+            else if constexpr (std::is_same_v<T, Credit>) rows = &set.credits;
             else if constexpr (std::is_same_v<T, End>) rows = &set.ends;
             else if constexpr (std::is_same_v<T, Events>) rows = &set.events;
             else if constexpr (std::is_same_v<T, History>) rows = &set.histories;
@@ -75,7 +76,7 @@ ContentSet ContentSet::Load(const fs::path& sourceDir, std::vector<std::string>&
             else if constexpr (std::is_same_v<T, Route>) rows = &set.routes;
             else if constexpr (std::is_same_v<T, SourceList>) rows = &set.sourceLists;
             else if constexpr (std::is_same_v<T, Timeline>) rows = &set.timelines;
-            if (rows == nullptr) return;  // credits, settings, PR, Tag: nothing to cross-check
+            if (rows == nullptr) return;  // settings, PR, Tag: nothing to cross-check
             BinaryReader reader(bytes);
             while (!reader.AtEnd()) {
                 Sourced<T> row{name, T{}};

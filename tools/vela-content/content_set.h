@@ -40,6 +40,7 @@ public:
     std::vector<Sourced<Achievement>> achievements;
     std::vector<Sourced<Character>> characters;
     std::vector<Sourced<Checkpoint>> checkpoints;
+    std::vector<Sourced<Credit>> credits;         // in file order, the order they roll in
     std::vector<Sourced<End>> ends;
     std::vector<Sourced<Events>> events;
     std::vector<Sourced<History>> histories;

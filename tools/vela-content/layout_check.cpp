@@ -21,12 +21,15 @@
 #include "engine/text/line_breaker.h"
 #include "engine/text/text_layouter.h"
 #include "engine/text/utf16.h"
+#include "game/content/data_base_manager.h"
 #include "game/content/tag_vocabulary.h"
 #include "game/core/define.h"
 #include "game/localisation/font_manager.h"
 #include "game/localisation/languages.h"
 #include "game/localisation/string_table.h"
 #include "tools/vela-content/content_set.h"
+#include "tools/vela-content/layout_check_screens.h"
+#include "tools/vela-content/layout_check_templates.h"
 #include "tools/vela-content/layout_sheet.h"
 
 namespace vela::tool {
@@ -35,10 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using orin::text::TextLayout;
-
-// The design canvas the full-screen templates stretch over.
-constexpr float kCanvasWidth = 1080.0f;
-constexpr float kCanvasHeight = 1920.0f;
 
 constexpr Languages kAllLanguages[] = {Languages::KOR, Languages::ENG, Languages::JPN, Languages::CNT, Languages::PRT,
                                        Languages::GER, Languages::FRE, Languages::RUS, Languages::ESP, Languages::IDN,
@@ -110,135 +109,6 @@ std::string EncodeUtf8(char32_t c) {
     }
     return out;
 }
-
-// ---------------------------------------------------------------- templates
-
-const json* ComponentFields(const json& node, std::string_view type) {
-    const auto it = node.find("components");
-    if (it == node.end() || !it->is_array()) return nullptr;
-    for (const json& c : *it) {
-        if (c.value("type", "") == type) {
-            const auto f = c.find("fields");
-            return f != c.end() && f->is_object() ? &*f : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-float Number(const json& j, std::size_t i, float fallback) {
-    return j.is_array() && j.size() > i && j[i].is_number() ? j[i].get<float>() : fallback;
-}
-
-// The size of a node's rect in a parent of `parent` size.
-orin::Vec2 RectSize(const json& node, orin::Vec2 parent) {
-    const auto r = node.find("rect");
-    if (r == node.end() || !r->is_object()) return {100.0f, 100.0f};
-    const json amin = r->value("anchorMin", json::array({0.5, 0.5}));
-    const json amax = r->value("anchorMax", json::array({0.5, 0.5}));
-    const json size = r->value("sizeDelta", json::array({100, 100}));
-    return {parent.x * (Number(amax, 0, 0.5f) - Number(amin, 0, 0.5f)) + Number(size, 0, 100.0f),
-            parent.y * (Number(amax, 1, 0.5f) - Number(amin, 1, 0.5f)) + Number(size, 1, 100.0f)};
-}
-
-class Templates {
-public:
-    explicit Templates(fs::path resources) : m_resources(std::move(resources)) {}
-
-    // "Prefabs/Main/LoadingUI"; null (and one error) when it does not load.
-    const json* Get(const std::string& path, std::vector<std::string>& errors) {
-        auto it = m_loaded.find(path);
-        if (it != m_loaded.end()) return it->second ? &*it->second : nullptr;
-        std::optional<json>& slot = m_loaded[path];
-        const fs::path file = m_resources / (path + ".json");
-        std::ifstream in(file);
-        if (!in) {
-            errors.push_back(file.string() + ": the template is missing");
-            return nullptr;
-        }
-        json j = json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            errors.push_back(file.string() + ": the template is not JSON");
-            return nullptr;
-        }
-        slot = std::move(j);
-        return &*slot;
-    }
-
-    // The text box at `nodePath` ("Bubble/Text") of a template: its rect
-    // worked out from the canvas down, its text settings from its Text.
-    std::optional<TextBox> Box(const std::string& path, std::string_view nodePath, std::string screen,
-                               std::vector<std::string>& errors) {
-        const json* root = Get(path, errors);
-        if (!root) return std::nullopt;
-        const json* node = root;
-        orin::Vec2 size = RectSize(*root, {kCanvasWidth, kCanvasHeight});
-        std::string_view rest = nodePath;
-        while (!rest.empty()) {
-            const std::size_t slash = rest.find('/');
-            const std::string_view name = rest.substr(0, slash);
-            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-            const json* next = nullptr;
-            if (auto c = node->find("children"); c != node->end() && c->is_array()) {
-                for (const json& child : *c) {
-                    if (child.value("name", "") == name) {
-                        next = &child;
-                        break;
-                    }
-                }
-            }
-            if (!next) {
-                errors.push_back(path + ": no object '" + std::string(nodePath) + "'");
-                return std::nullopt;
-            }
-            node = next;
-            size = RectSize(*node, size);
-        }
-        const json* text = ComponentFields(*node, "Text");
-        if (!text) {
-            errors.push_back(path + ": '" + std::string(nodePath) + "' has no Text");
-            return std::nullopt;
-        }
-        TextBox box;
-        box.screen = std::move(screen);
-        box.name = "Prefabs/" + path + ":" + std::string(nodePath);
-        box.width = std::max(0.0f, size.x);
-        box.height = std::max(0.0f, size.y);
-        box.fontSize = text->value("fontSize", 40.0f);
-        box.fontStyle = static_cast<orin::text::FontStyle>(text->value("fontStyle", 0));
-        box.alignment = static_cast<orin::text::TextAnchor>(text->value("alignment", 0));
-        box.horizontal = static_cast<orin::text::HorizontalWrapMode>(text->value("horizontalOverflow", 0));
-        if (text->value("verticalOverflow", 0) != 0) box.height = 0.0f;
-        box.lineSpacing = text->value("lineSpacing", 1.0f);
-        box.richText = text->value("supportRichText", true);
-        return box;
-    }
-
-    // A cell that sizes its label up to a maximum width and grows with it:
-    // the label's settings at that width, any height.
-    std::optional<TextBox> GrowingBox(const std::string& path, std::string_view component, std::string_view widthField,
-                                      std::string_view textField, std::string screen, std::vector<std::string>& errors) {
-        const json* root = Get(path, errors);
-        if (!root) return std::nullopt;
-        const json* fields = ComponentFields(*root, component);
-        if (!fields) {
-            errors.push_back(path + ": no " + std::string(component));
-            return std::nullopt;
-        }
-        const std::string textPath = textField.empty() ? std::string() : fields->value(std::string(textField), "");
-        std::optional<TextBox> box = Box(path, textPath, std::move(screen), errors);
-        if (!box) return std::nullopt;
-        box->width = fields->value(std::string(widthField), box->width);
-        box->height = 0.0f;
-        box->noBreakSpaces = fields->value("m_nbsp", false);
-        return box;
-    }
-
-    const fs::path& resources() const { return m_resources; }
-
-private:
-    fs::path m_resources;
-    std::map<std::string, std::optional<json>> m_loaded;
-};
 
 // ------------------------------------------------------------------- texts
 
@@ -316,7 +186,10 @@ public:
 
     // Lays `text` out in `box` in the language's font and reports what
     // does not show.
-    void Check(const std::string& table, int id, Languages language, std::string_view text, const TextBox& box) {
+    // `dataBreaks`: the text's own line breaks are the translator's and are
+    // judged too; a screen's line around the text has breaks of its own.
+    void Check(const std::string& table, int id, Languages language, std::string_view text, const TextBox& box,
+               bool dataBreaks = true) {
         if (text.empty()) return;
         const orin::text::Font& font = m_fonts.GetFont(m_fontManager.GetFontName(language));
         orin::text::TextSettings settings;
@@ -386,7 +259,9 @@ public:
             }
         }
 
-        CheckBreaks(*layout, language, add);
+        // A wrapped line that starts inside a word: the box is too narrow
+        // for the word, whether it is fixed or grows.
+        if (CheckBreaks(*layout, language, dataBreaks, add)) overflow = true;
         if (m_sheets) {
             // "Chat1KOR:10000100  ChatCell_NormalDialog_Left:Bubble/Text"
             const std::size_t slash = box.name.rfind('/', box.name.find(':'));
@@ -423,8 +298,12 @@ public:
     }
 
 private:
+    // Reports each line that starts where the language may not break;
+    // answers whether one of them was a wrapped line, not a break of the
+    // data.
     template <class AddFn>
-    void CheckBreaks(const TextLayout& layout, Languages language, AddFn& add) {
+    bool CheckBreaks(const TextLayout& layout, Languages language, bool dataBreaks, AddFn& add) {
+        bool forced = false;
         const std::u16string& text = layout.text;
         const std::string_view rules = BreakLocale(language);
         for (std::size_t i = 1; i < layout.lines.size(); ++i) {
@@ -434,11 +313,12 @@ private:
             std::u16string paragraph;
             std::uint32_t offset = 0;
             if (text[at - 1] == u'\n') {
+                if (!dataBreaks) continue;
                 // A break of the data: the two sides joined as the language
                 // joins words.
                 std::size_t before = text.rfind(u'\n', at >= 2 ? at - 2 : 0);
                 before = (before == std::u16string::npos || at < 2) ? 0 : before + 1;
-                if (at >= 2 && text[at - 2] == u'\n') continue;  // an empty line
+                if (at < 2 || text[at - 2] == u'\n') continue;  // an empty line
                 std::size_t after = text.find(u'\n', at);
                 if (after == std::u16string::npos) after = text.size();
                 if (after == at) continue;
@@ -457,11 +337,13 @@ private:
             m_breaks.clear();
             m_breaker.Breaks(paragraph, orin::text::LineBreaker::LocaleFor(paragraph, rules), m_breaks);
             if (std::binary_search(m_breaks.begin(), m_breaks.end(), offset)) continue;
+            if (text[at - 1] != u'\n') forced = true;
             const std::size_t from = offset >= 6 ? offset - 6 : 0;
             add("line " + std::to_string(i + 1) + " starts where the line may not break: \"" +
                 Utf8(std::u16string_view(paragraph).substr(from, offset - from)) + "|" +
                 Utf8(std::u16string_view(paragraph).substr(offset, 6)) + "\"");
         }
+        return forced;
     }
 
     void Add(LayoutFinding finding) {
@@ -505,7 +387,7 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
     if (languages.empty()) languages.assign(std::begin(kAllLanguages), std::end(kAllLanguages));
 
     ContentSet content = ContentSet::Load(options.contentDir, report.errors);
-    Templates templates(options.resourcesDir / "Prefabs");
+    LayoutTemplates templates(options.resourcesDir / "Prefabs");
     std::vector<std::string>& errors = report.errors;
 
     std::unique_ptr<LayoutSheets> sheets;
@@ -625,13 +507,18 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
     }
 
     // UI texts where the screens show them; the rest in a popup's message.
-    std::multimap<int, const TextBox*> places;
+    struct Placed {
+        const TextBox* box;
+        const std::string* format;  // null: the text alone
+        int other;
+    };
+    std::multimap<int, Placed> places;
     auto place = [&](int code, const std::optional<TextBox>& box) {
-        if (box) places.emplace(code, &*box);
+        if (box) places.emplace(code, Placed{&*box, nullptr, 0});
     };
     place(Define::TURN_ON_MUSIC, titleHint);
     place(Define::TAP_TO_CONTINUE, titleTap);
-    for (const auto& [code, box] : panelTitles) places.emplace(code, &box);
+    for (const auto& [code, box] : panelTitles) places.emplace(code, Placed{&box, nullptr, 0});
     for (int code : speakerNames) place(code, namePlate);
     // Each outcome on the panel the story shows it on (an outcome no node
     // shows on the end panel): endings and dreams on the end panel, deaths
@@ -667,6 +554,13 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
             place(end.record.subtitleCode, outcomeLines[panel]);
         }
     }
+    // The collections, notices, message-box buttons, route map and credits.
+    const std::vector<UiPlace> screens = ScreenPlaces(templates, content, options.resourcesDir, errors);
+    for (const UiPlace& p : screens) {
+        places.emplace(p.code, Placed{&p.box, p.format.empty() ? nullptr : &p.format, p.other});
+    }
+    std::unordered_map<int, const Language*> textsByCode;
+    for (const Sourced<Language>& row : content.texts) textsByCode.emplace(row.record.num, &row.record);
     for (const Sourced<Language>& row : content.texts) {
         checker.CheckPlaceholders(row.table, row.record, languages);
         const auto [first, last] = places.equal_range(row.record.num);
@@ -676,7 +570,29 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
                 if (popup) checker.Check(row.table, row.record.num, language, text, *popup);
                 continue;
             }
-            for (auto it = first; it != last; ++it) checker.Check(row.table, row.record.num, language, text, *it->second);
+            for (auto it = first; it != last; ++it) {
+                const Placed& at = it->second;
+                if (!at.format) {
+                    checker.Check(row.table, row.record.num, language, text, *at.box);
+                    continue;
+                }
+                if (text.empty()) continue;
+                const auto other = textsByCode.find(at.other);
+                const std::string_view otherText =
+                    other == textsByCode.end() ? std::string_view() : StringTable::Column(*other->second, language);
+                checker.Check(row.table, row.record.num, language, ComposePlace(*at.format, text, otherText), *at.box,
+                              false);
+            }
+        }
+    }
+
+    // The credits, a line at a time in each box they roll in: not
+    // translated, but drawn in each language's font.
+    const std::vector<TextBox> creditBoxes = CreditBoxes(templates, errors);
+    for (const Sourced<Credit>& credit : content.credits) {
+        const std::string line = DataBaseManager::CreditLine(credit.record);
+        for (Languages language : languages) {
+            for (const TextBox& box : creditBoxes) checker.Check(credit.table, credit.record.num, language, line, box);
         }
     }
 
