@@ -5,10 +5,13 @@
 // of each place that shows it. The boxes come from the templates under
 // the resources' "Prefabs/": chat bubbles at their widths, system lines,
 // monologue and focus overlays, choice buttons, name plates, outcome
-// panels, the title's message box, popups and the panel titles a template
-// names by code. Findings are "table:id:lang: message":
+// panels, the title's message box, the panel titles a template names by
+// code, the collections' cells and sheets, the notices, the message boxes'
+// buttons, the route map's cells and the credits; any other UI text in a
+// popup's message. Findings are "table:id:lang: message":
 //   - glyphs none of the language's faces draws (glyph 0 after shaping),
-//   - a fixed box that drops lines or is too narrow for a line,
+//   - a fixed box that drops lines or is too narrow for a line, a box of
+//     any kind too narrow for a word (the line breaks inside it),
 //   - a rich-text tag the parser leaves as text,
 //   - a "{n}" the Korean source has and the translation lacks, or the other
 //     way round,
@@ -35,7 +38,9 @@ struct LayoutFinding {
 
 // One place a text shows in, read from a template.
 struct TextBox {
-    std::string screen;  // screen kind: chat, system, monolog, focus, choice, name, outcome, title, panel, popup
+    // screen kind: chat, system, monolog, focus, choice, name, outcome, title, panel, popup,
+    // collection, notice, button, map, route, credit
+    std::string screen;
     std::string name;    // "Prefabs/Main/LoadingUI:MessageBox/ContinueText"
     float width = 0.0f;
     float height = 0.0f;       // 0: the box grows with its text

@@ -34,6 +34,13 @@ const orin::Color kInk{0.12f, 0.14f, 0.18f, 1.0f};
 const orin::Color kGrey{0.55f, 0.57f, 0.6f, 1.0f};
 const orin::Color kRed{0.86f, 0.1f, 0.1f, 1.0f};
 const orin::Color kRedGround{1.0f, 0.86f, 0.86f, 1.0f};
+// The credits roll light on dark, their colours written in the text: their
+// pages are dark too, so a white heading shows.
+const orin::Color kNight{0.07f, 0.09f, 0.13f, 1.0f};
+const orin::Color kMoon{0.92f, 0.93f, 0.95f, 1.0f};
+const orin::Color kRedNight{0.36f, 0.07f, 0.08f, 1.0f};
+
+bool DarkPage(const std::string& screen) { return screen == "credit"; }
 
 // A node at a rect given from the page's top-left corner, y down.
 orin::ui::RectTransform* Node(const char* name, orin::GameObject* parent, float x, float top, float w, float h) {
@@ -88,7 +95,6 @@ std::size_t LayoutSheets::Write(const fs::path& dir, const fs::path& fontsManife
         errors.push_back("sheets: " + error);
         return 0;
     }
-    renderer->SetClearColor(kPaper);
     orin::text::FontLibrary& fonts = orin::text::TextEngine::Current().fonts();
     fonts.LoadManifest(fontsManifest.string());
 
@@ -96,6 +102,8 @@ std::size_t LayoutSheets::Write(const fs::path& dir, const fs::path& fontsManife
     for (const auto& [key, list] : m_groups) {
         std::size_t next = 0;
         int page = 0;
+        const bool dark = DarkPage(key.second);
+        renderer->SetClearColor(dark ? kNight : kPaper);
         while (next < list.size()) {
             orin::GameObject* canvasObject = world.CreateObject("Sheet");
             canvasObject->AddComponent<orin::ui::RectTransform>();
@@ -117,7 +125,7 @@ std::size_t LayoutSheets::Write(const fs::path& dir, const fs::path& fontsManife
                 caption->SetHorizontalOverflow(orin::text::HorizontalWrapMode::Overflow);
                 caption->SetText(e.caption);
                 top += kCaption;
-                if (e.overflow) Fill(canvasObject, x, top, width, height, kRedGround);
+                if (e.overflow) Fill(canvasObject, x, top, width, height, dark ? kRedNight : kRedGround);
                 Outline(canvasObject, x, top, width, height, e.overflow ? kRed : kGrey);
                 orin::ui::Text* text =
                     Node("Text", canvasObject, x, top, e.box.width, height)->gameObject()->AddComponent<orin::ui::Text>();
@@ -130,7 +138,7 @@ std::size_t LayoutSheets::Write(const fs::path& dir, const fs::path& fontsManife
                                                               : orin::text::VerticalWrapMode::Overflow);
                 text->SetLineSpacing(e.box.lineSpacing);
                 text->SetSupportRichText(e.box.richText);
-                text->SetColor(kInk);
+                text->SetColor(dark ? kMoon : kInk);
                 text->SetText(e.text);
                 top += height + kGap;
                 ++next;

@@ -2,8 +2,10 @@
 // The contact sheets of the layout check: every text it laid out, drawn in
 // its box by the game's renderer off screen, one column of boxes down a
 // 1080 x 1920 page, each under a caption naming its record. A box's outline
-// is grey, or red (with a red ground) when its text does not fit it. Pages
-// per language and screen kind: DIR/JPN_choice_001.png, ...
+// is grey, or red (with a red ground) when its text does not fit it, in a
+// box of any kind (a bubble or button too narrow for a word as much as a
+// fixed box that drops lines). The credits, light on dark in the game, get
+// dark pages. Pages per language and screen kind: DIR/JPN_choice_001.png, ...
 
 #include <cstddef>
 #include <filesystem>
