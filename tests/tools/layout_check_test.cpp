@@ -71,12 +71,13 @@ const std::map<std::string, std::string> kHeaders = {
     {"Achievement", "num,imageCode,informationCode,exclusiveThumbnail,discriptionCode,HintCode"},
     {"Character", "num,type,nameCode,notiTextID,profileImageCode,wallpaperImageCode,infoTextID"},
     {"Credit", "num,type,content"},
+    {"Information", "num,content,Character,type,iconCode"},
 };
 
 // A content folder: four story lines (a left bubble, a system line, a
 // choice, a monologue), UI texts shown on the title and in popups, an
 // achievement (its cell, its sheet and its notice), a main character (its
-// cell, its sheet and its affinity notice), the name of the route map's
+// cell, its sheet, its affinity notice and a note), the name of the route map's
 // first chapter (the real map's cells), the yes and no of the message
 // boxes, and two lines of credits.
 struct Fixture {
@@ -91,11 +92,13 @@ struct Fixture {
         f.rows["LanguageKOR"] = {TextRow(0, "Tap to continue"), TextRow(1, "Sound on"),
                                  TextRow(24, "Yes"), TextRow(25, "No"),
                                  TextRow(1000, "Mina"), TextRow(1100, "Mina"), TextRow(1200, "Keeper of the light"),
+                                 TextRow(1300, "Keeps the lamp lit"),
                                  TextRow(2000, "{0} tickets left"), TextRow(2100, "Night owl"),
                                  TextRow(2200, "Stayed up until the lamp went dark"), TextRow(8500, "Arrival")};
         f.rows["Achievement"] = {"2001,0,2100,0,2200,0"};
         f.rows["Character"] = {"0,0,1000,1100,0,0,1200"};
         f.rows["Credit"] = {"1,2,The Seventh Night", "2,1,Hana Seo"};
+        f.rows["Information"] = {"1,1300,0,1,0"};
         return f;
     }
 
@@ -132,10 +135,10 @@ struct Fixture {
 // (the choice as two buttons, the monologue in its cell and its overlay);
 // the title's two texts and the popup's one; the achievement's name in its
 // cell, on its sheet and in its notice, and its description; the
-// character's name in its cell and on its sheet, its notice and its sheet's
-// text; the chapter's map cell, reached and not; "yes" on the two kinds of
+// character's name in its cell and on its sheet, its notice, its sheet's
+// text and its note; the chapter's map cell, reached and not; "yes" on the two kinds of
 // message box and "no" on one; two credit lines in the two rolls.
-constexpr std::size_t kFixtureTexts = (1 + 1 + 2 + 2) + 3 + (3 + 1) + (2 + 1 + 1) + 2 + (2 + 1) + 2 * 2;
+constexpr std::size_t kFixtureTexts = (1 + 1 + 2 + 2) + 3 + (3 + 1) + (2 + 1 + 1 + 1) + 2 + (2 + 1) + 2 * 2;
 
 LayoutCheckReport Check(const fs::path& content, const fs::path& resources = kResources,
                         std::vector<std::string> languages = {}) {
@@ -208,6 +211,13 @@ TEST(LayoutCheck, EachFaultIsReportedInItsLanguageAndBox) {
         {"a chapter name too long for its route-map cell", "LanguageKOR",
          TextRow(8500, "Arrival", {{"JPN", "灯台守の娘が嵐の夜に島へ戻り、誰も知らない古い約束を思い出す章"}}),
          "LanguageKOR:8500:JPN: overflows its box: 4 of 5 lines fit 264 x 180 (Prefabs/Timeline/ChapterTitleCell:Card/Text)"},
+        // The note's row stretches across the sheet's notes, narrower than
+        // the canvas its template was drawn on: 41 letters fit, where the
+        // canvas would have held the 44.
+        {"a word wider than a character note", "LanguageKOR",
+         TextRow(1300, "x", {{"TUR", std::string(44, 'x')}}),
+         "LanguageKOR:1300:TUR: line 2 starts where the line may not break: \"xxxxxx|xxx\" "
+         "(Prefabs/Collections/CharacterNoteItem:Card/Text)"},
         {"a credit line the Thai fonts cannot draw", "Credit", "2,1,Hana Seo \xEE\x80\x80",
          "Credit:2:THA: no glyph for U+E000 '\xEE\x80\x80' in 'NotoSansThai-Bold' or its fallbacks "
          "(Prefabs/Outcomes/CreditUI:Scroll/Viewport/Content/Text)",

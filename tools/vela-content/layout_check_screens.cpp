@@ -27,27 +27,6 @@ namespace {
 
 using nlohmann::json;
 
-const json* FindNode(const json& root, std::string_view path) {
-    const json* node = &root;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        const json* next = nullptr;
-        if (auto c = node->find("children"); c != node->end() && c->is_array()) {
-            for (const json& child : *c) {
-                if (child.value("name", "") == name) {
-                    next = &child;
-                    break;
-                }
-            }
-        }
-        if (!next) return nullptr;
-        node = next;
-    }
-    return node;
-}
-
 std::string StringField(const json* fields, const char* name) {
     if (!fields) return {};
     const auto it = fields->find(name);
@@ -148,10 +127,14 @@ void Collections(LayoutTemplates& t, const ContentSet& content, Places& places, 
     places.Add(Define::MAX, t.FieldBox(sheet, sheetType, "maxText", screen, e));
     places.Add(CharacterListUIComponent::SUMMARY_CODE,
                t.FieldBox("GameUI/CharacterListTab", "CharacterListUIComponent", "summaryText", screen, e));
-    const auto note = Growing(t.FieldBox("Collections/CharacterNoteItem", "CharacterInfoAddItem", "m_text", screen, e));
+    // A note's row is spawned under the sheet's notes, and stretches across them.
+    const orin::Vec2 notes =
+        t.FieldNodeSize(sheet, sheetType, "m_addInfoItemRootRect", e).value_or(orin::Vec2{kCanvasWidth, kCanvasHeight});
+    const std::string noteItem = "Collections/CharacterNoteItem";
+    const auto note = Growing(t.FieldBox(noteItem, "CharacterInfoAddItem", "m_text", screen, e, notes));
     for (const Sourced<Information>& i : content.informations) places.AddRecord(i.record.content, note);
     places.Add(CharacterInfoAddItem::LOCKED_NOTE_CODE,
-               t.FieldBox("Collections/CharacterNoteItem", "CharacterInfoAddItem", "lockText", screen, e));
+               t.FieldBox(noteItem, "CharacterInfoAddItem", "lockText", screen, e, notes));
 
     // The album: a row's caption (the title once found, the hint before)
     // and the description sheet.

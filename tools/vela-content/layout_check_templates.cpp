@@ -79,12 +79,13 @@ const json* LayoutTemplates::Get(const std::string& path, std::vector<std::strin
     return &*slot;
 }
 
-std::optional<TextBox> LayoutTemplates::Box(const std::string& path, std::string_view nodePath, std::string screen,
-                                            std::vector<std::string>& errors) {
-    const json* root = Get(path, errors);
-    if (!root) return std::nullopt;
-    const json* node = root;
-    orin::Vec2 size = RectSize(*root, {kCanvasWidth, kCanvasHeight});
+namespace {
+
+// The node at `nodePath` below `root` and its size in a parent of `parent`
+// size; null when a name on the way is not there.
+const json* Walk(const json& root, std::string_view nodePath, orin::Vec2 parent, orin::Vec2& size) {
+    const json* node = &root;
+    size = RectSize(root, parent);
     std::string_view rest = nodePath;
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
@@ -99,12 +100,29 @@ std::optional<TextBox> LayoutTemplates::Box(const std::string& path, std::string
                 }
             }
         }
-        if (!next) {
-            errors.push_back(path + ": no object '" + std::string(nodePath) + "'");
-            return std::nullopt;
-        }
+        if (!next) return nullptr;
         node = next;
         size = RectSize(*node, size);
+    }
+    return node;
+}
+
+}  // namespace
+
+const json* FindNode(const json& root, std::string_view nodePath) {
+    orin::Vec2 size;
+    return Walk(root, nodePath, {kCanvasWidth, kCanvasHeight}, size);
+}
+
+std::optional<TextBox> LayoutTemplates::Box(const std::string& path, std::string_view nodePath, std::string screen,
+                                            std::vector<std::string>& errors, orin::Vec2 parent) {
+    const json* root = Get(path, errors);
+    if (!root) return std::nullopt;
+    orin::Vec2 size;
+    const json* node = Walk(*root, nodePath, parent, size);
+    if (!node) {
+        errors.push_back(path + ": no object '" + std::string(nodePath) + "'");
+        return std::nullopt;
     }
     const json* text = ComponentFields(*node, "Text");
     if (!text) {
@@ -126,9 +144,8 @@ std::optional<TextBox> LayoutTemplates::Box(const std::string& path, std::string
     return box;
 }
 
-std::optional<TextBox> LayoutTemplates::FieldBox(const std::string& path, std::string_view component,
-                                                 std::string_view field, std::string screen,
-                                                 std::vector<std::string>& errors) {
+std::optional<std::string> LayoutTemplates::FieldPath(const std::string& path, std::string_view component,
+                                                      std::string_view field, std::vector<std::string>& errors) {
     const json* root = Get(path, errors);
     if (!root) return std::nullopt;
     const json* fields = ComponentFields(*root, component);
@@ -137,7 +154,27 @@ std::optional<TextBox> LayoutTemplates::FieldBox(const std::string& path, std::s
         errors.push_back(path + ": no " + std::string(component) + "." + std::string(field));
         return std::nullopt;
     }
-    return Box(path, it->get<std::string>(), std::move(screen), errors);
+    return it->get<std::string>();
+}
+
+std::optional<TextBox> LayoutTemplates::FieldBox(const std::string& path, std::string_view component,
+                                                 std::string_view field, std::string screen,
+                                                 std::vector<std::string>& errors, orin::Vec2 parent) {
+    const std::optional<std::string> node = FieldPath(path, component, field, errors);
+    if (!node) return std::nullopt;
+    return Box(path, *node, std::move(screen), errors, parent);
+}
+
+std::optional<orin::Vec2> LayoutTemplates::FieldNodeSize(const std::string& path, std::string_view component,
+                                                         std::string_view field, std::vector<std::string>& errors) {
+    const std::optional<std::string> nodePath = FieldPath(path, component, field, errors);
+    if (!nodePath) return std::nullopt;
+    orin::Vec2 size;
+    if (!Walk(*Get(path, errors), *nodePath, {kCanvasWidth, kCanvasHeight}, size)) {
+        errors.push_back(path + ": no object '" + *nodePath + "'");
+        return std::nullopt;
+    }
+    return size;
 }
 
 std::optional<TextBox> LayoutTemplates::GrowingBox(const std::string& path, std::string_view component,
