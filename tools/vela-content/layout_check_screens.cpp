@@ -20,7 +20,9 @@
 #include "game/services/notification_utility.h"
 #include "game/services/request_review_manager.h"
 #include "game/story/select_cell.h"
+#include "game/timeline/time_line_route_info_ui.h"
 #include "game/timeline/timeline_data.h"
+#include "game/timeline/timeline_ui_component2.h"
 
 namespace vela::tool {
 namespace {
@@ -264,14 +266,31 @@ void RouteMap(LayoutTemplates& t, const ContentSet& content, const std::filesyst
         if (!button.empty()) places.Add(Define::PRE_HISTORY, ButtonLabel(t, "Timeline/ChapterTitleCell", button, screen, e));
     }
 
-    // The list view of the timeline: a chapter's header, its routes'
-    // checkpoints and a route's sheet.
+    // The list view of the timeline: the switch between list and map, a
+    // chapter's header, the sheet of its checkpoints and a route's sheet,
+    // each sheet under the chapter's name.
     const std::string list = "route";
+    const std::string tab = "GameUI/TimelineTab";
+    if (const json* root = t.Get(tab, e)) {
+        const json* fields = ComponentFields(*root, "TimelineUIComponent2");
+        places.Add(TimelineUIComponent2::LIST_LABEL, ButtonLabel(t, tab, StringField(fields, "m_listButton"), list, e));
+        places.Add(TimelineUIComponent2::MAP_LABEL, ButtonLabel(t, tab, StringField(fields, "m_mapButton"), list, e));
+    }
+    const std::string checkpoints = "GameUI/TimeLineRoutePopUI";
+    const std::string routeSheet = "GameUI/TimeLineRouteInfoUI";
     const auto header = t.FieldBox("Timeline/ChapterItemLeft", "TimeLineChapterItem", "m_Header_Text", list, e);
-    for (const Sourced<Timeline>& row : content.timelines) places.AddRecord(row.record.titleID, header);
+    const auto checkpointsChapter = t.FieldBox(checkpoints, "TimeLineRoutePopUI", "m_chapterText", list, e);
+    const auto routeChapter = t.FieldBox(routeSheet, "TimeLineRouteInfoUI", "m_chapterText", list, e);
+    for (const Sourced<Timeline>& row : content.timelines) {
+        places.AddRecord(row.record.titleID, header);
+        places.AddRecord(row.record.titleID, checkpointsChapter);
+        places.AddRecord(row.record.titleID, routeChapter);
+    }
+    places.Add(Define::CHECK_POINT_POP_TITLE, t.FieldBox(checkpoints, "TimeLineRoutePopUI", "m_Title_txt", list, e));
     const auto item = t.FieldBox("Timeline/TimeLineRouteItem", "TimeLineRouteItem", "m_text", list, e);
     for (const Sourced<Checkpoint>& row : content.checkpoints) places.AddRecord(row.record.titleID, item);
-    const auto route = t.FieldBox("GameUI/TimeLineRouteInfoUI", "TimeLineRouteInfoUI", "m_text", list, e);
+    places.Add(TimeLineRouteInfoUI::TITLE, t.FieldBox(routeSheet, "TimeLineRouteInfoUI", "m_titleText", list, e));
+    const auto route = t.FieldBox(routeSheet, "TimeLineRouteInfoUI", "m_text", list, e);
     for (const Sourced<Route>& row : content.routes) places.AddRecord(row.record.titleID, route);
 }
 
