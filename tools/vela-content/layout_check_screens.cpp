@@ -75,7 +75,7 @@ std::set<int> ShownCodes(const ContentSet& content, Parameter what) {
 
 class Places {
 public:
-    Places(std::vector<UiPlace>& out) : m_out(out) {}
+    explicit Places(std::vector<UiPlace>& out) : m_out(out) {}
 
     void Add(int code, const std::optional<TextBox>& box, std::string format = {}, int other = 0) {
         if (!box) return;
