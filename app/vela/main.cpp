@@ -17,6 +17,7 @@
 #include "engine/audio/mixer_library.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/text/font_library.h"
 
 namespace {
 
@@ -68,8 +69,13 @@ int main(int argc, char** argv) {
     if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
     const bool window = !tui && script.empty();
     options.sound = window;
-    // The mixer's libraries load while the game reads its tables.
-    if (window) orin::audio::PreloadMixerLibrary();
+    // The mixer's libraries and the system's font configuration load while
+    // the game reads its templates and tables. Without a window, the fonts'
+    // configuration loads when a text is first laid out (a screenshot).
+    if (window) {
+        orin::audio::PreloadMixerLibrary();
+        orin::text::FontLibrary::PreloadConfiguration();
+    }
 
     vela::app::GameSession session(options);
     std::string error;

@@ -5,8 +5,8 @@
 //   Static    nothing moves: the floor of a frame.
 //   Scrolling the log moves 3 canvas units a frame (every quad moves; layouts
 //             and glyphs are reused).
-//   Fading    Static under a half-done dissolve cover (and under a
-//             three-layer cover: squares, dissolve and stripes).
+//   Fading    Static under a half-done dissolve cover, hard-edged and soft
+//             (and under a three-layer cover: squares, dissolve and stripes).
 // The goal for the fading frames: at most 1.5 times a static one.
 // Counters: quads in the draw list and handed to the target.
 
@@ -158,7 +158,7 @@ void BM_ChatFrame_Scrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatFrame_Scrolling)->Unit(benchmark::kMillisecond);
 
-void RunFading(benchmark::State& state, std::initializer_list<const char*> layers) {
+void RunFading(benchmark::State& state, std::initializer_list<const char*> layers, float spread = 0.0f) {
     ChatScene scene;
     transition::TransitionKit& kit = transition::TransitionKit::Of(scene.world);
     int index = 0;
@@ -167,25 +167,30 @@ void RunFading(benchmark::State& state, std::initializer_list<const char*> layer
         kit.LayerParameters(index).gridSize = 32;
         kit.LayerParameters(index).squares = 12;
         kit.LayerParameters(index).numberOfStripes = 9;
+        kit.LayerParameters(index).spread = spread;
         ++index;
     }
     kit.SetDuration(1.0f);
     kit.FadeOut({});
     for (int i = 0; i < 30; ++i) scene.world.Step(1.0 / 60);
-    // From half covered on, so slowly that it stays there for the whole run
-    // (the cover is worked out again every frame all the same).
-    kit.SetDuration(1e9f);
+    // From half covered on, so slowly that it stays about there for the whole
+    // run; every frame still moves it on, so the cover is worked out again.
+    kit.SetDuration(1000.0f);
     kit.FadeOut({});
     for (auto _ : state) scene.Frame(false);
     Report(state, scene);
 }
 
 void BM_ChatFrame_Fading(benchmark::State& state) { RunFading(state, {"Dissolve"}); }
+// The sample game's dissolve: soft-edged cells, each blended over the picture.
+void BM_ChatFrame_FadingSoftDissolve(benchmark::State& state) { RunFading(state, {"Dissolve"}, 0.2f); }
 void BM_ChatFrame_FadingThreeLayers(benchmark::State& state) { RunFading(state, {"Squares", "Dissolve", "Stripes"}); }
 BENCHMARK(BM_ChatFrame_FadingThreeLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatFrame_Fading)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatFrame_FadingSoftDissolve)->Unit(benchmark::kMillisecond);
 
-// The cover alone: sampling a half-done dissolve into cells for a 540 x 960 target.
+// The cover alone: a half-done dissolve worked out into parts of whole pixels
+// for a 540 x 960 target (every frame moves the fade on, so nothing is kept).
 void BM_CoverBuild_Dissolve(benchmark::State& state) {
     World world;
     transition::TransitionKit& kit = transition::TransitionKit::Of(world);
@@ -196,10 +201,11 @@ void BM_CoverBuild_Dissolve(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) world.Step(1.0 / 60);
     render::TransitionCover cover;
     for (auto _ : state) {
+        kit.Advance(1e-6f);
         cover.Build(&kit, {0, 0, 540, 960});
-        benchmark::DoNotOptimize(cover.cells().data());
+        benchmark::DoNotOptimize(cover.runs().data());
     }
-    state.counters["cells"] = static_cast<double>(cover.columns() * cover.rows());
+    state.counters["runs"] = static_cast<double>(cover.runs().size());
 }
 BENCHMARK(BM_CoverBuild_Dissolve)->Unit(benchmark::kMillisecond);
 

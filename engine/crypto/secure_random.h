@@ -1,6 +1,6 @@
 #pragma once
-// Random bytes from the operating system's generator (OpenSSL RAND_bytes),
-// for per-install keys.
+// Random bytes from the operating system's generator (getrandom), for
+// per-install keys.
 
 #include <cstdint>
 #include <span>

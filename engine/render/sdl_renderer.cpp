@@ -142,7 +142,6 @@ bool SdlRenderer::Init(std::string& error) {
 
 SdlRenderer::~SdlRenderer() {
     Detach();
-    if (m_coverTexture) SDL_DestroyTexture(m_coverTexture);
     m_textures.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
@@ -219,7 +218,7 @@ void SdlRenderer::DrawFrame(const ui::DrawList& list, const TransitionCover& cov
         DrawQuad(q);
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    m_coverRuns.clear();
+    m_coverFills = 0;
     if (cover.visible() && !view.empty()) DrawCover(cover, view.area());
     m_textures->EndFrame();
 }
@@ -409,27 +408,9 @@ void SdlRenderer::DrawCover(const TransitionCover& cover, const PixelRect& area)
         SDL_RenderFillRect(m_renderer, &whole);
         return;
     }
-    if (DrawCoverRuns(cover, area)) return;
-    m_coverRuns.clear();
-
-    // Too many edges for fills (a soft dissolve): the cells as a texture.
-    const int w = cover.columns();
-    const int h = cover.rows();
-    if (!m_coverTexture || m_coverWidth != w || m_coverHeight != h) {
-        if (m_coverTexture) SDL_DestroyTexture(m_coverTexture);
-        m_coverTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        m_coverWidth = w;
-        m_coverHeight = h;
-        if (!m_coverTexture) return;
-        // Cells keep hard edges when stretched.
-        SDL_SetTextureScaleMode(m_coverTexture, SDL_ScaleModeNearest);
-    }
-    m_coverScratch.resize(cover.cells().size());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, cover.cells().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                      m_coverScratch.data(), w * 4);
-    SDL_UpdateTexture(m_coverTexture, nullptr, m_coverScratch.data(), w * 4);
-    SDL_SetTextureBlendMode(m_coverTexture, blend);
-    SDL_RenderCopy(m_renderer, m_coverTexture, nullptr, &whole);
+    m_coverFills = cover.runs().size();
+    if (WriteCoverRuns(cover)) return;
+    DrawCoverGeometry(cover);
 }
 
 SDL_Surface* SdlRenderer::SoftwareSurface() const {
@@ -465,61 +446,118 @@ void SdlRenderer::FillOpaque(const PixelRect& rect, std::uint8_t red, std::uint8
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-bool SdlRenderer::DrawCoverRuns(const TransitionCover& cover, const PixelRect& area) {
-    // The shaders' covers are mostly cells wholly covered or not: runs of
-    // equal cells, rows of equal runs merged, become fills. A stretched,
-    // blended copy of the whole canvas costs the software renderer far more.
-    constexpr std::size_t kMaxRuns = 4096;
-    const int columns = cover.columns();
-    const int rows = cover.rows();
-    const std::uint8_t* cells = cover.cells().data();
-    const std::size_t rowBytes = static_cast<std::size_t>(columns) * 4;
-    const bool multiply = cover.blend() == CoverBlend::Multiply;
-    auto cellX = [&](int i) { return area.x + static_cast<int>(static_cast<long>(i) * area.width / columns); };
-    auto cellY = [&](int j) { return area.y + static_cast<int>(static_cast<long>(j) * area.height / rows); };
-    auto invisible = [&](const std::uint8_t* c) {
-        return multiply ? (c[0] == 255 && c[1] == 255 && c[2] == 255) : c[3] == 0;
-    };
+namespace {
 
-    m_coverRuns.clear();
-    int groupStart = 0;
-    for (int j = 0; j <= rows; ++j) {
-        const bool sameAsGroup =
-            j < rows && j > groupStart &&
-            std::memcmp(cells + static_cast<std::size_t>(j) * rowBytes, cells + static_cast<std::size_t>(groupStart) * rowBytes,
-                        rowBytes) == 0;
-        if (j > 0 && (j == rows || !sameAsGroup)) {
-            // Rows groupStart..j-1 are alike: one fill per run of equal cells.
-            const std::uint8_t* row = cells + static_cast<std::size_t>(groupStart) * rowBytes;
-            int i = 0;
-            while (i < columns) {
-                const std::uint8_t* c = row + static_cast<std::size_t>(i) * 4;
-                int k = i + 1;
-                while (k < columns && std::memcmp(row + static_cast<std::size_t>(k) * 4, c, 4) == 0) ++k;
-                if (!invisible(c)) {
-                    if (m_coverRuns.size() >= kMaxRuns) return false;
-                    m_coverRuns.push_back({cellX(i), cellY(groupStart), cellX(k) - cellX(i), cellY(j) - cellY(groupStart)});
-                    m_coverColors.resize(m_coverRuns.size());
-                    std::memcpy(&m_coverColors.back(), c, 4);
-                }
-                i = k;
+// 8-bit channels of a 32-bit pixel, by the shifts of its format.
+struct PixelLayout {
+    int r, g, b, a;  // shifts; a < 0 without alpha
+};
+
+// SDL's own arithmetic for its blended and modulated fills (x * y / 255,
+// rounded down, per channel), so a cover looks the same whichever path drew
+// it. Two channels at a time in the 16-bit halves of a word: each product is
+// at most 255 * 255, and (x + 1 + (x >> 8)) >> 8 is x / 255 for all of them.
+std::uint32_t Div255Pairs(std::uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; }
+
+// Blends a colour of alpha `a` over each pixel: every channel (alpha as
+// well) becomes d * (255 - a) / 255 + s, with `add` holding s (the colour
+// times its alpha, and the alpha) at the channels' places.
+void BlendRow(std::uint32_t* p, int n, std::uint32_t keep, std::uint32_t add) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t d = p[i];
+        const std::uint32_t low = Div255Pairs((d & 0x00ff00ffu) * keep);
+        const std::uint32_t high = Div255Pairs(((d >> 8) & 0x00ff00ffu) * keep);
+        p[i] = (low | (high << 8)) + add;
+    }
+}
+
+// Multiplies each channel by its factor (255 keeps it), `factors` in the
+// pixels' byte order.
+void MultiplyRow(std::uint32_t* p, int n, const std::array<std::uint32_t, 4>& factors) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(p);
+    for (int i = 0; i < n; ++i, bytes += 4) {
+        for (std::size_t c = 0; c < 4; ++c) bytes[c] = static_cast<std::uint8_t>(bytes[c] * factors[c] / 255u);
+    }
+}
+
+std::uint32_t Place(std::uint32_t value, int shift) { return shift >= 0 ? value << shift : 0u; }
+
+}  // namespace
+
+bool SdlRenderer::WriteCoverRuns(const TransitionCover& cover) {
+    SDL_Surface* surface = SoftwareSurface();
+    if (!surface) return false;
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 || format->Bloss != 0) return false;
+    const PixelLayout layout{format->Rshift, format->Gshift, format->Bshift, format->Amask ? format->Ashift : -1};
+    const bool multiply = cover.blend() == CoverBlend::Multiply;
+    // What is queued so far lands first; then every part in one go.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+    const PixelRect bounds{0, 0, surface->w, surface->h};
+    for (const CoverRun& run : cover.runs()) {
+        const PixelRect r = Intersect(run.rect, bounds);
+        if (r.empty()) continue;
+        const std::uint32_t red = run.rgba[0];
+        const std::uint32_t green = run.rgba[1];
+        const std::uint32_t blue = run.rgba[2];
+        const std::uint32_t alpha = run.rgba[3];
+        const bool opaque = !multiply && alpha == 255;
+        std::uint32_t fill = 0;
+        std::uint32_t keep = 0;
+        std::array<std::uint32_t, 4> factors{};
+        if (opaque) {
+            fill = Place(red, layout.r) | Place(green, layout.g) | Place(blue, layout.b) | Place(255u, layout.a);
+        } else if (multiply) {
+            // The factor of each byte of a pixel: white (255) where no channel is.
+            const std::uint32_t f = Place(red, layout.r) | Place(green, layout.g) | Place(blue, layout.b) |
+                                    (0xffffffffu & ~(Place(0xffu, layout.r) | Place(0xffu, layout.g) | Place(0xffu, layout.b)));
+            std::array<std::uint8_t, 4> bytes{};
+            std::memcpy(bytes.data(), &f, 4);
+            for (std::size_t c = 0; c < 4; ++c) factors[c] = bytes[c];
+        } else {
+            keep = 255u - alpha;
+            fill = Place(red * alpha / 255u, layout.r) | Place(green * alpha / 255u, layout.g) |
+                   Place(blue * alpha / 255u, layout.b) | Place(alpha, layout.a);
+        }
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * surface->pitch +
+                    static_cast<std::ptrdiff_t>(r.x) * 4;
+        for (int y = 0; y < r.height; ++y, row += surface->pitch) {
+            auto* p = reinterpret_cast<std::uint32_t*>(row);
+            if (opaque) {
+                std::fill(p, p + r.width, fill);
+            } else if (multiply) {
+                MultiplyRow(p, r.width, factors);
+            } else {
+                BlendRow(p, r.width, keep, fill);
             }
-            groupStart = j;
         }
     }
-    for (std::size_t n = 0; n < m_coverRuns.size(); ++n) {
-        const PixelRect& r = m_coverRuns[n];
-        const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(&m_coverColors[n]);
-        if (!multiply && c[3] == 255) {
-            FillOpaque(r, c[0], c[1], c[2]);
-            continue;
-        }
-        SDL_SetRenderDrawBlendMode(m_renderer, multiply ? SDL_BLENDMODE_MOD : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(m_renderer, c[0], c[1], c[2], c[3]);
-        const SDL_Rect rect{r.x, r.y, r.width, r.height};
-        SDL_RenderFillRect(m_renderer, &rect);
-    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
+}
+
+void SdlRenderer::DrawCoverGeometry(const TransitionCover& cover) {
+    const std::vector<CoverRun>& runs = cover.runs();
+    if (runs.empty()) return;
+    m_coverPoints.clear();
+    m_coverColors.clear();
+    m_coverIndices.clear();
+    for (const CoverRun& run : runs) {
+        const int base = static_cast<int>(m_coverPoints.size() / 2);
+        const float x0 = static_cast<float>(run.rect.x);
+        const float y0 = static_cast<float>(run.rect.y);
+        const float x1 = static_cast<float>(run.rect.right());
+        const float y1 = static_cast<float>(run.rect.bottom());
+        m_coverPoints.insert(m_coverPoints.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+        for (int corner = 0; corner < 4; ++corner) m_coverColors.insert(m_coverColors.end(), run.rgba.begin(), run.rgba.end());
+        m_coverIndices.insert(m_coverIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, cover.blend() == CoverBlend::Multiply ? SDL_BLENDMODE_MOD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometryRaw(m_renderer, nullptr, m_coverPoints.data(), 2 * static_cast<int>(sizeof(float)),
+                          reinterpret_cast<const SDL_Color*>(m_coverColors.data()), 4, nullptr, 0,
+                          static_cast<int>(m_coverPoints.size() / 2), m_coverIndices.data(),
+                          static_cast<int>(m_coverIndices.size()), static_cast<int>(sizeof(int)));
 }
 
 }  // namespace orin::render

@@ -16,8 +16,9 @@
 //   - each quad's clip (masks, scroll views) as a scissor rect on whole
 //     pixels, every quad kept inside the canvas's area;
 //   - the transition cover over the canvas: one colour for the plain fade,
-//     otherwise its cells as fills (or, with too many edges, a stretched
-//     texture); blended (fade type Color) or multiplied (Tint).
+//     otherwise its evenly covered parts on whole pixels, written straight
+//     into the software renderer's pixels (a GPU renderer gets them as one
+//     batch of coloured quads); blended (fade type Color) or multiplied (Tint).
 // Quads wholly hidden by a later large opaque one (a plain fill or an opaque
 // texture at full alpha) are not drawn, plain fills shrink to what shows, and
 // the clear fills only what nothing opaque covers: on the software renderer
@@ -85,8 +86,8 @@ public:
 
     const SdlTextureCache& textures() const { return *m_textures; }
     SdlTextureCache& textures() { return *m_textures; }
-    // The fills of the last frame's cover cells; 0 when it was one colour or a texture.
-    std::size_t coverFills() const { return m_coverRuns.size(); }
+    // The parts of the last frame's cover drawn; 0 when it was one colour or none.
+    std::size_t coverFills() const { return m_coverFills; }
 
 protected:
     void DrawFrame(const ui::DrawList& list, const TransitionCover& cover, const CanvasViewport& viewport,
@@ -117,8 +118,11 @@ private:
     // The pixels the software renderer draws into, or nullptr (a GPU renderer).
     SDL_Surface* SoftwareSurface() const;
     void DrawCover(const TransitionCover& cover, const PixelRect& area);
-    // The cover as fills of equal cells; false when it has too many edges.
-    bool DrawCoverRuns(const TransitionCover& cover, const PixelRect& area);
+    // The cover's parts into the software renderer's pixels; false when the
+    // target's pixels are not 32-bit with 8-bit channels (nothing is drawn).
+    bool WriteCoverRuns(const TransitionCover& cover);
+    // The cover's parts as one batch of coloured quads.
+    void DrawCoverGeometry(const TransitionCover& cover);
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;  // the off-screen target
@@ -127,12 +131,10 @@ private:
     bool m_software = false;
     std::string m_driver;
     std::unique_ptr<SdlTextureCache> m_textures;
-    SDL_Texture* m_coverTexture = nullptr;
-    int m_coverWidth = 0;
-    int m_coverHeight = 0;
-    std::vector<std::uint8_t> m_coverScratch;
-    std::vector<PixelRect> m_coverRuns;
-    std::vector<std::uint32_t> m_coverColors;  // RGBA bytes of each run
+    std::size_t m_coverFills = 0;
+    std::vector<float> m_coverPoints;           // x, y of each corner
+    std::vector<std::uint8_t> m_coverColors;    // RGBA of each corner
+    std::vector<int> m_coverIndices;
     std::vector<Prepared> m_prepared;
     std::vector<PixelRect> m_occluders;
     PixelRect m_clear;                 // what the clear still has to fill

@@ -1,9 +1,11 @@
 #pragma once
-// The transition kit's cover as a picture the renderer lays over the canvas:
-// one colour when every layer covers the screen evenly (the plain fade),
-// otherwise a grid of cells sampled from the kit's coverage, stretched over
-// the canvas without smoothing so the shaders' edges stay hard. Rebuilt by
-// the renderer each frame the cover is visible; owns its pixels.
+// The transition kit's cover as the renderer lays it over the canvas: one
+// colour when every layer covers the screen evenly (the plain fade),
+// otherwise the parts of the target each covered evenly, as rects of whole
+// pixels that do not overlap. Each pixel shows the kit's coverage at its
+// centre, so the shaders' edges fall on the right pixel at any size of the
+// target. Worked out again only when the fade, its layers or the
+// target changed since the last frame; owns its rects.
 
 #include <array>
 #include <cstdint>
@@ -25,51 +27,73 @@ enum class CoverBlend : int {
     Multiply = 1,  // the picture times the cover's colour (a tint)
 };
 
+// One evenly covered part of the target and its colour (RGBA8).
+struct CoverRun {
+    PixelRect rect;
+    std::array<std::uint8_t, 4> rgba{};
+
+    bool operator==(const CoverRun&) const = default;
+};
+
 class TransitionCover {
 public:
-    // Cells are four target pixels square, up to this many across and down:
-    // each is one coverage sample per frame of a fade, and the kit's shaders
-    // have no edges finer than that.
-    static constexpr int kCellPixels = 4;
-    static constexpr int kMaxColumns = 180;
-    static constexpr int kMaxRows = 320;
-
-    // Samples the kit for a canvas covering `area` pixels. Nothing is visible
-    // without a kit, at progress 0 or with no layer material.
+    // Works the cover out for a canvas covering `area` pixels. Nothing is
+    // visible without a kit, at progress 0 or with no layer material.
     void Build(const transition::TransitionKit* kit, PixelRect area);
 
     bool visible() const { return m_visible; }
-    // Even cover: no cells, the whole canvas in uniformColor().
+    // Even cover: no runs, the whole canvas in uniformColor().
     bool uniform() const { return m_uniform; }
     Color uniformColor() const { return m_uniformColor; }
     CoverBlend blend() const { return m_blend; }
-    int columns() const { return m_columns; }
-    int rows() const { return m_rows; }
-    // RGBA8 cells, rows top to bottom; empty when uniform.
-    const std::vector<std::uint8_t>& cells() const { return m_cells; }
+    // The covered parts, in order of their top edges; empty when uniform.
+    // What they leave of the area is uncovered.
+    const std::vector<CoverRun>& runs() const { return m_runs; }
+    // The colour a pixel of the target is covered with ({0, 0, 0, 0} where
+    // nothing covers it, or the uniform colour): for checks and tests.
+    std::array<std::uint8_t, 4> ColorAt(int x, int y) const;
 
 private:
+    using Part = transition::CoverRect;
+    struct Span {
+        int x0, x1;
+        float coverage;
+    };
+    void Compose(PixelRect area, Color fade);
+    // The spans of the band the active parts cover, left to right.
+    void BandSpans();
+
     bool m_visible = false;
     bool m_uniform = false;
     Color m_uniformColor;
     CoverBlend m_blend = CoverBlend::Blend;
-    int m_columns = 0;
-    int m_rows = 0;
-    std::vector<std::uint8_t> m_cells;
+    PixelRect m_area;
+    std::vector<CoverRun> m_runs;
 
-    // The layers' keys of every cell centre, kept while the layers, their
-    // parameters, the screen and the grid stay the same (a whole fade): a
-    // frame then only compares each key with the progress.
-    struct Layer {
-        const transition::TransitionShader* shader = nullptr;
-        transition::ShaderParameters parameters;
-        std::vector<transition::PointKey> keys;
+    // What the runs were worked out from: a frame that changes none of it
+    // (a fade between its steps, a paused one) keeps them.
+    struct Inputs {
+        std::array<const transition::TransitionShader*, 3> shaders{};
+        std::array<transition::ShaderParameters, 3> parameters{};
+        float progress = -1.0f;
+        Vec2 screen;
+        Color fade;
+        CoverBlend blend = CoverBlend::Blend;
+        PixelRect area;
+        bool operator==(const Inputs&) const = default;
     };
-    std::array<Layer, 3> m_layers;
-    Vec2 m_keyedScreen;
-    int m_keyedColumns = 0;
-    int m_keyedRows = 0;
-    std::vector<float> m_coverage;
+    Inputs m_inputs;
+    bool m_haveInputs = false;
+
+    // Scratch kept between frames.
+    std::vector<Part> m_parts;
+    std::vector<int> m_breaks;
+    std::vector<const Part*> m_active;
+    std::vector<int> m_edges;
+    std::vector<float> m_spanCoverage;
+    std::vector<Span> m_spans;
+    std::vector<std::size_t> m_open;      // runs ending at the band's top, left to right
+    std::vector<std::size_t> m_nextOpen;
 };
 
 }  // namespace orin::render

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/report.h"
 #include "engine/text/text_layout.h"
@@ -54,16 +56,55 @@ float StyleWeight(std::string_view style) {
     return 400;
 }
 
+// The one background load of the configuration, joined by the first lookup
+// (or at exit when nothing looked a font up).
+struct ConfigurationLoad {
+    std::mutex mutex;
+    std::thread thread;
+    bool started = false;
+    ~ConfigurationLoad() {
+        if (thread.joinable()) thread.join();
+    }
+    void Wait() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (thread.joinable()) thread.join();
+    }
+};
+
+ConfigurationLoad& TheConfigurationLoad() {
+    static ConfigurationLoad load;
+    return load;
+}
+
 constexpr float kBoldWeight = 700.0f;
 constexpr float kBoldEnough = 600.0f;  // a face this heavy draws <b> of a regular font without synthesis
 
 }  // namespace
 
+void FontLibrary::PreloadConfiguration() {
+    ConfigurationLoad& load = TheConfigurationLoad();
+    std::lock_guard<std::mutex> lock(load.mutex);
+    if (load.started) return;
+    load.started = true;
+    load.thread = std::thread([] {
+        // Loads fontconfig's default configuration; fontconfig keeps it.
+        if (FcConfig* config = FcConfigReference(nullptr)) FcConfigDestroy(config);
+    });
+}
+
 FontLibrary::FontLibrary() {
-    // The process's fontconfig configuration, loaded once by fontconfig and
-    // shared read-only; this library holds a reference to it.
-    m_config = FcConfigReference(nullptr);
     if (FT_Init_FreeType(&m_freetype) != 0) m_freetype = nullptr;
+}
+
+FcConfig* FontLibrary::Config() const {
+    if (!m_configTaken) {
+        // The process's fontconfig configuration, loaded once by fontconfig
+        // and shared read-only; this library holds a reference to it.
+        m_configTaken = true;
+        TheConfigurationLoad().Wait();
+        m_config = FcConfigReference(nullptr);
+    }
+    return m_config;
 }
 
 FontLibrary::~FontLibrary() {
@@ -83,7 +124,8 @@ void FontLibrary::LoadManifest(const std::string& path) { SetManifest(FontManife
 
 std::optional<FontLibrary::Match> FontLibrary::Find(std::string_view family, std::string_view style, int weight,
                                                     int slant) const {
-    if (!m_config) return std::nullopt;
+    FcConfig* config = Config();
+    if (!config) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     const std::string familyZ(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyZ.c_str()));
@@ -94,10 +136,10 @@ std::optional<FontLibrary::Match> FontLibrary::Find(std::string_view family, std
     if (weight >= 0) FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     if (slant >= 0) FcPatternAddInteger(pattern, FC_SLANT, slant);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(m_config, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(m_config, pattern, &result);
+    FcPattern* found = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!found) return std::nullopt;
 

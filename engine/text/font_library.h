@@ -24,6 +24,13 @@ namespace orin::text {
 
 class FontLibrary {
 public:
+    // Starts loading the system's font configuration (fontconfig parses its
+    // files and caches) on a thread of its own, for a program to call as it
+    // begins: the first font looked up then finds it ready. Once per process;
+    // a library asks for the configuration only at its first lookup, and
+    // waits for this load if one is under way.
+    static void PreloadConfiguration();
+
     FontLibrary();
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -56,8 +63,12 @@ private:
     Font& Resolve(const FontEntry& entry);
     std::vector<FaceChoice> BuildFaces(const Font& font, FontStyle style);
     FontFace* FaceOf(const std::optional<Match>& match);
+    // The process's configuration, taken at the first lookup; null when
+    // fontconfig has none.
+    FcConfig* Config() const;
 
-    FcConfig* m_config = nullptr;
+    mutable FcConfig* m_config = nullptr;
+    mutable bool m_configTaken = false;
     FT_Library m_freetype = nullptr;
     FontManifest m_manifest;
     std::unordered_map<std::string, std::unique_ptr<Font>> m_fonts;  // by font name

@@ -222,6 +222,11 @@ TEST(SecureRandom, FillsBuffersAndTwoDrawsDiffer) {
     ASSERT_TRUE(SecureRandomBytes(b));
     EXPECT_NE(a, b);
     EXPECT_NE(a, std::vector<std::uint8_t>(32, 0));
+
+    // A draw larger than the kernel hands out at once is filled to its end.
+    std::vector<std::uint8_t> large(1 << 20, 0);
+    ASSERT_TRUE(SecureRandomBytes(large));
+    EXPECT_NE(std::vector<std::uint8_t>(large.end() - 64, large.end()), std::vector<std::uint8_t>(64, 0));
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 
@@ -193,22 +195,27 @@ TEST_F(RenderTest, TheTransitionCoverLiesAboveEverything) {
     EXPECT_TRUE(IsColor(PixelAt(image, {800, 960}), 255, 255, 255));
 }
 
-TEST_F(RenderTest, TheCoverShowsEachCellOverItsPixelsHardEdgedOrSoft) {
+TEST_F(RenderTest, TheCoverShowsEachPartOverItsPixelsHardEdgedOrSoft) {
     Background(Color::White());
     transition::TransitionKit& kit = transition::TransitionKit::Of(world);
     kit.SetFadeColor({0.0f, 0.2f, 0.4f, 1.0f});
-    kit.SetLayerShader(0, "Dissolve");
     kit.SetDuration(1.0f);
     struct Row {
         const char* what;
-        int gridSize;
-        float spread;  // small soft cells have more edges than fills can draw
-        bool fills;
+        const char* shader;
+        int grid;
+        float spread;
+        transition::FadeType type;
     };
-    for (const Row row : {Row{"hard cells", 24, 0.0f, true}, Row{"soft cells", 128, 0.6f, false}}) {
+    for (const Row row : {Row{"hard cells", "Dissolve", 24, 0.0f, transition::FadeType::Color},
+                          Row{"soft cells", "Dissolve", 128, 0.6f, transition::FadeType::Color},
+                          Row{"staggered squares in a tint", "Squares", 9, 0.5f, transition::FadeType::Tint}}) {
         SCOPED_TRACE(row.what);
-        kit.LayerParameters(0).gridSize = row.gridSize;
+        kit.SetLayerShader(0, row.shader);
+        kit.LayerParameters(0).gridSize = row.grid;
+        kit.LayerParameters(0).squares = row.grid;
         kit.LayerParameters(0).spread = row.spread;
+        kit.SetFadeType(row.type);
         kit.SetDuration(0.0f);  // uncovered at once
         kit.FadeIn({});
         Step();
@@ -219,25 +226,31 @@ TEST_F(RenderTest, TheCoverShowsEachCellOverItsPixelsHardEdgedOrSoft) {
         TransitionCover cover;
         cover.Build(&kit, renderer->viewport().area());
         ASSERT_FALSE(cover.uniform());
-        // Away from cell edges, each pixel is white under its cell's colour.
-        int checked = 0;
+        std::vector<std::array<std::uint8_t, 4>> parts(static_cast<std::size_t>(image.width * image.height));
+        for (const CoverRun& run : cover.runs()) {
+            for (int y = run.rect.y; y < run.rect.bottom(); ++y) {
+                for (int x = run.rect.x; x < run.rect.right(); ++x) parts[static_cast<std::size_t>(y * image.width + x)] = run.rgba;
+            }
+        }
+        // Every pixel, edges included, is white under its part's colour.
+        const bool tint = row.type == transition::FadeType::Tint;
         int wrong = 0;
         int between = 0;
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                if (x % 4 == 0 || x % 4 == 3 || y % 4 == 0 || y % 4 == 3) continue;
-                const std::uint8_t* c = &cover.cells()[static_cast<std::size_t>(((y / 4) * cover.columns() + x / 4) * 4)];
-                const float a = static_cast<float>(c[3]) / 255.0f;
+                std::array<std::uint8_t, 4> c = parts[static_cast<std::size_t>(y * image.width + x)];
+                if (tint && c[3] == 0) c = {255, 255, 255, 255};  // uncovered: the picture as it is
+                const float a = tint ? 1.0f : static_cast<float>(c[3]) / 255.0f;
                 const auto blend = [a](int channel) { return static_cast<int>(std::lround(255.0f * (1 - a) + static_cast<float>(channel) * a)); };
-                ++checked;
-                wrong += IsColor(Px(image, x, y), blend(c[0]), blend(c[1]), blend(c[2]), 3) ? 0 : 1;
+                wrong += IsColor(Px(image, x, y), blend(c[0]), blend(c[1]), blend(c[2]), 2) ? 0 : 1;
                 between += c[3] > 10 && c[3] < 245 ? 1 : 0;
             }
+            if (wrong > 0) break;
         }
-        EXPECT_EQ(wrong, 0) << "of " << checked;
-        EXPECT_EQ(renderer->coverFills() > 0, row.fills) << renderer->coverFills();
-        if (row.spread > 0) {
-            EXPECT_GT(between, checked / 20) << "soft edges";
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(renderer->coverFills(), 0u);
+        if (row.spread > 0 && !tint) {
+            EXPECT_GT(between, image.width * image.height / 20) << "soft edges";
         } else {
             EXPECT_EQ(between, 0);
         }

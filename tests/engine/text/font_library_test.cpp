@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/text/font_face.h"
+#include "engine/text/font_library.h"
 #include "text_fixture.h"
 
 namespace orin::text {
@@ -133,6 +135,22 @@ TEST_F(FontLibraryTest, WithNoFamilyAndNoFallbackInstalledFontconfigsOfferDrawsT
     for (const LaidOutGlyph& g : layout->glyphs) EXPECT_NE(g.glyph, 0u);
     EXPECT_EQ(ReportsContaining("'Void' wants family 'Vela Void'"), 1u);
     EXPECT_EQ(ReportsContaining("fallback family 'Vela Void Too'"), 1u);
+}
+
+TEST(FontLibrary, LookupsDuringTheBackgroundLoadOfTheConfigurationWaitForItAndAnswerAlike) {
+    // The program starts the load as it begins; a library made and asked at
+    // once waits for it rather than loading a second configuration.
+    FontLibrary::PreloadConfiguration();
+    FontLibrary::PreloadConfiguration();  // once per process: the second does nothing
+    FontLibrary early;
+    const std::optional<FontLibrary::Match> a = early.Find("Noto Sans Thai", "Bold", -1, -1);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_TRUE(a->file.ends_with("NotoSansThai-Bold.ttf")) << a->file;
+    FontLibrary later;
+    const std::optional<FontLibrary::Match> b = later.Find("Noto Sans Thai", "Bold", -1, -1);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(a->file, b->file);
+    EXPECT_EQ(a->families, b->families);
 }
 
 TEST(FontManifest, BadEntriesAreReportedWithTheirPathAndLeftOut) {

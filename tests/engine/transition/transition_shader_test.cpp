@@ -2,6 +2,8 @@
 
 #include <set>
 #include <string>
+#include <vector>
+#include <cmath>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -181,6 +183,74 @@ TEST(TransitionShaderList, DissolveIsStableAndSoftensWithSpread) {
         }
     }
     EXPECT_GT(partial, 0) << "a spread gives soft edges";
+}
+
+// The covered parts a shader lists answer what Coverage answers at every
+// pixel's centre, edges included: for each shader, at several progresses,
+// with and without a spread or stagger, on grids whose pixels line up with
+// the cells' edges (centres exactly on an edge) and grids whose pixels do not,
+// and on a screen that is not 9:16.
+TEST(TransitionShaderList, RegionsListExactlyWhatEachPixelIsCovered) {
+    ShaderParameters staggered = Typical();
+    staggered.spread = 0.6f;
+    ShaderParameters hard = Typical();
+    hard.spread = 0.0f;
+    hard.squares = 4;
+    hard.gridSize = 10;
+    hard.numberOfBlinds = 5;
+    hard.numberOfStripes = 4;
+    struct Case {
+        const char* what;
+        ShaderParameters p;
+        Vec2 screen;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"typical", Typical(), kScreen, 151, 233},
+                          {"staggered", staggered, kScreen, 151, 233},
+                          {"on the cell edges", hard, kScreen, 200, 350},
+                          {"wide", hard, {800.0f, 600.0f}, 120, 90},
+                          {"more cells than pixels", Typical(), kScreen, 7, 5}};
+    for (const TransitionShader& s : TransitionShaderList()) {
+        for (const Case& c : cases) {
+            for (const float t : {0.0f, 0.05f, 0.37f, 0.5f, 0.75f, 0.93f, 1.0f}) {
+                SCOPED_TRACE(std::string(s.name) + " " + c.what + " at " + std::to_string(t));
+                std::vector<CoverRect> parts;
+                s.Regions(c.p, t, c.screen, c.width, c.height, parts);
+                std::vector<float> listed(static_cast<std::size_t>(c.width * c.height), 0.0f);
+                std::vector<int> times(listed.size(), 0);
+                int outside = 0;
+                for (const CoverRect& r : parts) {
+                    EXPECT_GT(r.coverage, 0.0f);
+                    EXPECT_LE(r.coverage, 1.0f);
+                    if (r.x0 < 0 || r.y0 < 0 || r.x1 > c.width || r.y1 > c.height || r.x0 >= r.x1 || r.y0 >= r.y1) {
+                        ++outside;
+                        continue;
+                    }
+                    for (int y = r.y0; y < r.y1; ++y) {
+                        for (int x = r.x0; x < r.x1; ++x) {
+                            listed[static_cast<std::size_t>(y * c.width + x)] = r.coverage;
+                            ++times[static_cast<std::size_t>(y * c.width + x)];
+                        }
+                    }
+                }
+                EXPECT_EQ(outside, 0) << "parts empty or off the grid";
+                int wrong = 0;
+                int overlapping = 0;
+                for (int y = 0; y < c.height; ++y) {
+                    for (int x = 0; x < c.width; ++x) {
+                        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(c.width);
+                        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(c.height);
+                        const std::size_t i = static_cast<std::size_t>(y * c.width + x);
+                        wrong += listed[i] != s.Coverage(c.p, u, v, t, c.screen) ? 1 : 0;
+                        overlapping += times[i] > 1 ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "of " << c.width * c.height << " pixels";
+                EXPECT_EQ(overlapping, 0);
+            }
+        }
+    }
 }
 
 }  // namespace
