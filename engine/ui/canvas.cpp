@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/resources/field_map.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
@@ -15,10 +16,15 @@ void DrawNode(const GameObject& go, DrawList& list) {
     const Graphic* graphic = go.GetComponent<Graphic>();
     const Mask* mask = go.GetComponent<Mask>();
     const bool masking = mask && mask->isActiveAndEnabled();
+    const CanvasGroup* group = go.GetComponent<CanvasGroup>();
+    const bool fading = group && group->isActiveAndEnabled() && group->alpha() < 1.0f;
+    if (fading && group->alpha() <= 0.0f) return;
+    if (fading) list.PushAlpha(group->alpha());
     if (graphic && graphic->isActiveAndEnabled() && (!masking || mask->showMaskGraphic())) graphic->Draw(list);
     if (masking) list.PushClip(mask->rectTransform()->worldBounds());
     for (const auto& child : go.Children()) DrawNode(*child, list);
     if (masking) list.PopClip();
+    if (fading) list.PopAlpha();
 }
 
 }  // namespace

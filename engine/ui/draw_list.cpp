@@ -9,6 +9,7 @@ namespace orin::ui {
 void DrawList::Clear() {
     m_quads.clear();
     m_clips.clear();
+    m_alphas.clear();
 }
 
 void DrawList::PushClip(Rect r) {
@@ -28,6 +29,13 @@ void DrawList::PopClip() {
     m_clips.pop_back();
 }
 
+void DrawList::PushAlpha(float alpha) { m_alphas.push_back(m_alphas.empty() ? alpha : m_alphas.back() * alpha); }
+
+void DrawList::PopAlpha() {
+    ORIN_ASSERT(!m_alphas.empty(), "DrawList::PopAlpha(): no alpha to pop");
+    m_alphas.pop_back();
+}
+
 void DrawList::AddRect(const Graphic* source, const Texture* texture, const Affine2D& toCanvas, Rect local, Rect uv,
                        Color color) {
     DrawQuad q;
@@ -42,6 +50,7 @@ void DrawList::AddRect(const Graphic* source, const Texture* texture, const Affi
 
 void DrawList::AddQuad(const DrawQuad& quad) {
     m_quads.push_back(quad);
+    if (!m_alphas.empty()) m_quads.back().color.a *= m_alphas.back();
     if (!m_clips.empty()) {
         m_quads.back().clip = m_clips.back();
         m_quads.back().clipped = true;

@@ -32,6 +32,10 @@ public:
     // Clip rects nest: each push intersects with the one above.
     void PushClip(Rect canvasRect);
     void PopClip();
+    // Group alphas nest too: each push multiplies with the one above, and
+    // every quad added meanwhile is drawn with its alpha times the product.
+    void PushAlpha(float alpha);
+    void PopAlpha();
     // A quad of a local rect under a local-to-canvas matrix.
     void AddRect(const Graphic* source, const Texture* texture, const Affine2D& toCanvas, Rect local, Rect uv,
                  Color color);
@@ -43,6 +47,7 @@ public:
 private:
     std::vector<DrawQuad> m_quads;
     std::vector<Rect> m_clips;
+    std::vector<float> m_alphas;
 };
 
 }  // namespace orin::ui

@@ -3,6 +3,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/grid_layout.h"
@@ -25,6 +26,7 @@ void RegisterComponents(ComponentRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
     registry.Register<Mask>("Mask");
+    registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
     registry.Register<Selectable>("Selectable");
     registry.Register<Button>("Button");

@@ -17,6 +17,7 @@
 #include "game/services/notification_utility.h"
 #include "game/services/game_link_notice.h"
 #include "game/services/recommendation_games_link_group.h"
+#include "game/settings/reading_options_card.h"
 #include "game/settings/setting_ui_component.h"
 #include "game/store/store_components.h"
 #include "game/story/chat_cell_components.h"
@@ -55,6 +56,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     registry.Register<TransitionComponent>("TransitionComponent");
     registry.Register<TemplateChildren>("TemplateChildren");
     registry.Register<SettingUIComponent>("SettingUIComponent");
+    registry.Register<ReadingOptionsCard>("ReadingOptionsCard");
 }
 
 }  // namespace vela

@@ -4,6 +4,7 @@
 #include "engine/tween/tween_body.h"
 #include "engine/tween/ui_shortcuts.h"
 #include "engine/ui/image.h"
+#include "game/ui/accessibility.h"
 
 namespace vela {
 
@@ -28,6 +29,7 @@ void SandGlass::End() {
     orin::ui::Image* image = icon.Get();
     if (!image) return;
     m_pulse->Kill();
+    if (!Accessibility::Get().pulsesRun()) return;
     orin::Ref<orin::ui::Image> target = icon;
     m_pulse = orin::tween::DOColor(image, orin::Color{1.0f, 1.0f, 1.0f, 0.5f}, 1.0f);
     m_pulse->SetEase(orin::tween::Ease::InCubic);

@@ -54,6 +54,7 @@ void OptionSetting::Init() {
     }
     // The copy is kept once it is made, whatever happens before the next save.
     storage.CommitPrefs();
+    ApplyReadingOptions();
 }
 
 void OptionSetting::InitLanguage() { LanguageSetting(LanguageSetting()); }
@@ -119,6 +120,47 @@ void OptionSetting::ChatAppearingSpeed(float speed) {
     Sync();
     _chatAppearingSpeed = speed;
     ProgressStorage::Get().prefs().SetFloat(TextAppearingSpeedKey, speed);
+}
+
+TextSize OptionSetting::TextSizeSetting() {
+    Sync();
+    const int normal = static_cast<int>(TextSize::Normal);
+    return Accessibility::TextSizeFromInt(ProgressStorage::Get().prefs().GetInt(TextSizeKey, normal));
+}
+
+void OptionSetting::TextSizeSetting(TextSize size) {
+    Sync();
+    ProgressStorage::Get().prefs().SetInt(TextSizeKey, static_cast<int>(size));
+    Accessibility::Get().SetTextSize(size);
+}
+
+bool OptionSetting::HighContrast() {
+    Sync();
+    return ProgressStorage::Get().prefs().GetBool(HighContrastKey, false);
+}
+
+void OptionSetting::HighContrast(bool on) {
+    Sync();
+    ProgressStorage::Get().prefs().SetBool(HighContrastKey, on);
+    Accessibility::Get().SetHighContrast(on);
+}
+
+bool OptionSetting::ReducedMotion() {
+    Sync();
+    return ProgressStorage::Get().prefs().GetBool(ReducedMotionKey, false);
+}
+
+void OptionSetting::ReducedMotion(bool on) {
+    Sync();
+    ProgressStorage::Get().prefs().SetBool(ReducedMotionKey, on);
+    Accessibility::Get().SetReducedMotion(on);
+}
+
+void OptionSetting::ApplyReadingOptions() {
+    Accessibility& options = Accessibility::Get();
+    options.SetTextSize(TextSizeSetting());
+    options.SetHighContrast(HighContrast());
+    options.SetReducedMotion(ReducedMotion());
 }
 
 }  // namespace vela

@@ -1,6 +1,7 @@
 #pragma once
 // The player's options: background-music volume, sound-effect volume, chat
-// appearing speed and language, kept in the tamper-resistant preference
+// appearing speed, language and the reading options (text size, high
+// contrast, reduced motion), kept in the tamper-resistant preference
 // store. One per world (held for the core system); an earlier layout kept
 // them in "Setting.bytes", which Init copies over once. Nothing is read
 // before the first call, so it may be made before the storage is opened.
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "game/localisation/languages.h"
+#include "game/ui/accessibility.h"
 
 namespace vela {
 
@@ -23,12 +25,18 @@ public:
     static constexpr std::string_view LanguageKey = "Language";
     // Whether the story is read aloud; absent means off.
     static constexpr std::string_view SelfVoicingKey = "SelfVoicing";
+    // The reading options came later: a preference file without them reads
+    // as normal text, normal contrast and full motion.
+    static constexpr std::string_view TextSizeKey = "TextSize";
+    static constexpr std::string_view HighContrastKey = "HighContrast";
+    static constexpr std::string_view ReducedMotionKey = "ReducedMotion";
     static constexpr float DEFAULT_VOLUME = 0.5f;
 
     // The current world's options.
     static OptionSetting& Get();
 
-    // Copies the three floats to the preference store once and marks it done.
+    // Copies the three floats to the preference store once and marks it
+    // done; hands the stored reading options to the running game.
     void Init();
     // Stores the language it reads, so one found only in "Setting.bytes" moves over.
     void InitLanguage();
@@ -43,6 +51,17 @@ public:
     // Never 0 or below: the story player divides its delays by it.
     float ChatAppearingSpeed();
     void ChatAppearingSpeed(float speed);
+
+    // Each setter stores the option and applies it to the running game
+    // (Accessibility) at once.
+    TextSize TextSizeSetting();
+    void TextSizeSetting(TextSize size);
+    bool HighContrast();
+    void HighContrast(bool on);
+    bool ReducedMotion();
+    void ReducedMotion(bool on);
+    // Hands the stored reading options to the running game.
+    void ApplyReadingOptions();
 
     bool converted();
 

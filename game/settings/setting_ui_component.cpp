@@ -149,6 +149,7 @@ void SettingUIComponent::Initialize(GameUIComponent& gameUI) {
     if (orin::ui::Dropdown* list = languageDropdown.Get(); list && list->gameObject()->parent()) {
         m_selfVoicingRow.Build(*list->gameObject()->parent());
     }
+    if (ReadingOptionsCard* card = readingOptionsCard()) card->Initialize();
 
     SetInput(false);
     gameObject()->SetActive(false);
@@ -170,6 +171,7 @@ void SettingUIComponent::SetLabels() {
     SetText(transferIdPlaceholderText, Text(TXT_TRANSFER_ID_HINT));
     SetText(loadOtherDeviceText, Text(TXT_LOAD_OTHER_DEVICE));
     SetText(versionInfoText, util::Format("v{0} ({1})", VersionInfo::version, VersionInfo::versionCode));
+    if (ReadingOptionsCard* card = readingOptionsCard()) card->SetLabels();
 }
 
 void SettingUIComponent::ShowStoredValues() {
@@ -191,6 +193,7 @@ void SettingUIComponent::ShowStoredValues() {
     }
     m_chosenLanguage = DataManager::LanguageSetting();
     m_selfVoicingRow.Show();
+    if (ReadingOptionsCard* card = readingOptionsCard()) card->ShowStoredValues();
 
     const bool cloud = ApiConfig::FromGameConfig().IsConfigured();
     if (orin::GameObject* section = cloudSection.Get()) section->SetActive(cloud);
@@ -227,6 +230,7 @@ void SettingUIComponent::Close() {
     SetInput(false);
     if (orin::ui::InputField* field = transferIdField.Get()) field->DeactivateInputField();
     if (orin::ui::Dropdown* list = languageDropdown.Get()) list->Hide();
+    if (ReadingOptionsCard* card = readingOptionsCard()) card->CloseList();
     orin::Ref<SettingUIComponent> self(this);
     m_slide.To(rectTransform(), {0.0f, HiddenY()}, SLIDE_TIME, [self] {
         if (SettingUIComponent* sheet = self.Get()) sheet->gameObject()->SetActive(false);
@@ -241,8 +245,13 @@ bool SettingUIComponent::OnEscClick() {
         list->Hide();
         return true;
     }
+    if (ReadingOptionsCard* card = readingOptionsCard(); card && card->CloseList()) return true;
     Close();
     return true;
+}
+
+ReadingOptionsCard* SettingUIComponent::readingOptionsCard() const {
+    return gameObject()->GetComponentInChildren<ReadingOptionsCard>(true);
 }
 
 // --- Options -----------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 // The settings sheet: music and effect volumes, the chat speed, the
-// language, the cloud save and load of the game-data server with this
+// language, the reading options (a card of their own), the cloud save and load of the game-data server with this
 // device's transfer id and a load by another device's id, the credits and
 // more-games entries and the version line. A panel of the game screen that
 // slides down from above it and back up; its input is off while it moves.
@@ -26,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_element.h"
 #include "game/localisation/languages.h"
+#include "game/settings/reading_options_card.h"
 #include "game/settings/self_voicing_row.h"
 #include "game/story/game_ui_component.h"
 #include "game/ui/panel_slide.h"
@@ -132,6 +133,8 @@ private:
     void ShowStoredValues();
     void ShowVolume(orin::ui::Text* text, float value);
     void SetInput(bool on);
+    // The reading options' card, when the template has one.
+    ReadingOptionsCard* readingOptionsCard() const;
 
     orin::Ref<GameUIComponent> m_gameUI;
     Languages m_chosenLanguage = Languages::ENG;

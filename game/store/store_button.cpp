@@ -8,6 +8,7 @@
 #include "engine/tween/ui_shortcuts.h"
 #include "game/core/define.h"
 #include "game/progress/data_manager.h"
+#include "game/ui/accessibility.h"
 
 namespace vela {
 
@@ -22,6 +23,15 @@ void StoreButton::Initialize() {
     if (m_initialised) return;
     m_initialised = true;
     if (orin::ui::Text* t = text.Get()) m_initialColor = t->color();
+    orin::Ref<StoreButton> self(this);
+    m_optionsListener = Accessibility::Get().changed.AddListener([self] {
+        if (StoreButton* b = self.Get()) b->UpdateColor();
+    });
+}
+
+void StoreButton::OnDestroy() {
+    if (m_optionsListener != 0) Accessibility::Get().changed.RemoveListener(m_optionsListener);
+    m_optionsListener = 0;
 }
 
 void StoreButton::OnEnable() { UpdateUI(false); }
@@ -36,7 +46,7 @@ void StoreButton::UpdateUI(bool animate) {
                                                  : rectTransform();
     if (m_bump.IsActive()) m_bump->Kill(false);
     m_bump = {};
-    if (animate && rect) {
+    if (animate && rect && Accessibility::Get().pulsesRun()) {
         rect->SetLocalScale({1.0f, 1.0f, 1.0f});
         orin::Ref<StoreButton> self(this);
         m_bump = orin::tween::NewSequence();
@@ -61,6 +71,12 @@ void StoreButton::UpdateColor() {
         if (m_blink.IsActive()) m_blink->Kill(false);
         m_blink = {};
         t->SetColor(orin::Color::White());
+        return;
+    }
+    if (!Accessibility::Get().pulsesRun()) {
+        if (m_blink.IsActive()) m_blink->Kill(false);
+        m_blink = {};
+        t->SetColor(ALARM_COLOR);
         return;
     }
     if (m_blink.IsActive()) return;

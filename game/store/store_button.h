@@ -3,7 +3,11 @@
 // button that opens the store. A change the player paid for bumps it (up
 // to 1.2 and back); below the shortage level its number blinks red without
 // end. It shows the balance again, without the bump, whenever it becomes
-// visible. Lives on the game screen's template; main thread.
+// visible. Under reduced motion there is no bump and the number stays red
+// without blinking (it follows the option at once). Lives on the game
+// screen's template; main thread.
+
+#include <cstdint>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -39,6 +43,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
 private:
     void SetBalanceText();
@@ -48,6 +53,7 @@ private:
     orin::tween::Tween m_blink;
     orin::Color m_initialColor = orin::Color::White();
     bool m_initialised = false;
+    std::uint32_t m_optionsListener = 0;
 };
 
 }  // namespace vela

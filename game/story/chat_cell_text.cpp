@@ -8,6 +8,7 @@
 #include "game/content/tag_vocabulary.h"
 #include "game/localisation/string_table.h"
 #include "game/progress/data_manager.h"
+#include "game/ui/story_text_look.h"
 #include "game/util/format.h"
 #include "game/util/orin_util.h"
 
@@ -56,6 +57,7 @@ std::string ChatCellNoBreakSpaces(std::string_view text) {
 }
 
 orin::Vec2 FitChatCellText(orin::ui::Text& text, float maxWidth) {
+    StoryTextLook::Apply(text);
     orin::ui::RectTransform* rect = text.rectTransform();
     rect->SetSizeDelta({maxWidth, 0.0f});
     const orin::Vec2 size{std::min(text.preferredWidth(), maxWidth), text.preferredHeight()};

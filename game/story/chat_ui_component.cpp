@@ -27,6 +27,7 @@
 #include "game/story/story_host.h"
 #include "game/story/story_progress.h"
 #include "game/story/story_rules.h"
+#include "game/ui/accessibility.h"
 #include "game/util/format.h"
 #include "game/util/random_source.h"
 
@@ -131,6 +132,9 @@ void ChatUIComponent::Awake() {
         ChatUIComponent* chat = self.Get();
         return chat ? &chat->m_SaveChatDataList : nullptr;
     });
+    m_optionsListener = Accessibility::Get().changed.AddListener([self] {
+        if (ChatUIComponent* chat = self.Get()) chat->RemeasureRows();
+    });
 }
 
 void ChatUIComponent::OnDestroy() {
@@ -139,6 +143,8 @@ void ChatUIComponent::OnDestroy() {
         if (m_scrolledListener != 0) view->scrollerScrolled.RemoveListener(m_scrolledListener);
     }
     m_visibilityListener = m_scrolledListener = 0;
+    if (m_optionsListener != 0) Accessibility::Get().changed.RemoveListener(m_optionsListener);
+    m_optionsListener = 0;
 }
 
 void ChatUIComponent::CreatePopovers() {
@@ -624,7 +630,7 @@ void ChatUIComponent::SetBackGroundImg(std::string_view name) {
     orin::ui::Image* bg = backgroundImage.Get();
     if (!bg) return;
     bg->SetSprite(StoryHost::Get().GetSprite(name));
-    bg->SetColor(orin::Color::White());
+    bg->SetColor(Accessibility::Get().BackgroundColor());
 }
 
 void ChatUIComponent::CellClear() {
@@ -694,6 +700,30 @@ void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
     GiveBackPadding();
     view->ReloadData(0.0f);
     view->SetScrollPosition(position);
+}
+
+void ChatUIComponent::RemeasureRows() {
+    if (orin::ui::Image* bg = backgroundImage.Get(); bg && bg->sprite()) {
+        bg->SetColor(Accessibility::Get().BackgroundColor());
+    }
+    orin::ui::ListView* view = scroller.Get();
+    if (!view || m_SaveChatDataList.empty()) return;
+    const float position = view->ScrollPosition();
+    const bool atBottom = position >= view->ScrollSize() - 1.0f;
+    const int anchor = view->FirstVisibleRowIndex();
+    float into = 0.0f;
+    if (anchor >= 0 && view->GetRowSize(anchor) > 0.0f) {
+        into = (position - view->GetRowOffset(anchor)) / view->GetRowSize(anchor);
+    }
+    // Tall enough for every row to be built, and so measured in the new look,
+    // while they are laid out at their old heights.
+    orin::ui::RectTransform* tab = rectTransform();
+    const orin::Vec2 size = tab->sizeDelta();
+    tab->SetSizeDelta({size.x, view->contentSize() + 1000.0f});
+    view->ReloadData(0.0f);
+    tab->SetSizeDelta(size);
+    view->ReloadData(atBottom ? 1.0f : 0.0f);
+    if (!atBottom && anchor >= 0) view->JumpToDataIndex(anchor, 0.0f, into);
 }
 
 orin::Routine ChatUIComponent::SnapToTop() {

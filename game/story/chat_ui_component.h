@@ -155,6 +155,10 @@ public:
     void SetPopoverUIComponent(ePopoverUI kind, int nodeId, bool snapToBottom, bool scrollLock);
     void ResizeScrollRect(bool snapToBottom);
     void ResizeSCrollRect_T() { ResizeScrollRect(true); }
+    // After a change of the reading options: every row measured again in the
+    // new look, the log kept at its place (at the bottom when it was there,
+    // else with the top row where it was) and the background dimmed or not.
+    void RemeasureRows();
     void LockScroll();
     bool IsScrolled() const;
     void SetBackGroundImg(std::string_view name);
@@ -255,6 +259,7 @@ private:
 
     std::uint32_t m_visibilityListener = 0;
     std::uint32_t m_scrolledListener = 0;
+    std::uint32_t m_optionsListener = 0;
 };
 
 }  // namespace vela

@@ -14,6 +14,8 @@
 #include "game/localisation/string_table.h"
 #include "game/story/chat_cell_text.h"
 #include "game/story/story_host.h"
+#include "game/ui/accessibility.h"
+#include "game/ui/story_text_look.h"
 
 namespace vela {
 
@@ -44,6 +46,7 @@ void MonologPopoverUIComponent::Activate(int nodeId) {
     }
     if (!label) return;
     label->SetText(ChatCellText(nodeId));
+    StoryTextLook::Apply(*label);
 
     if (resizeElementsOnActive) {
         textRect->SetSizeDelta(defaultTextRectSize);
@@ -55,7 +58,7 @@ void MonologPopoverUIComponent::Activate(int nodeId) {
                                  2.0f * size.y + contentSpace + contentPadding.y});
         }
     }
-    if (animateOnActive) StartPulse();
+    if (animateOnActive && Accessibility::Get().pulsesRun()) StartPulse();
 }
 
 void MonologPopoverUIComponent::StartPulse() {

@@ -19,6 +19,7 @@
 #include "game/story/choice_screen.h"
 #include "game/story/select_cell_cost.h"
 #include "game/story/story_rules.h"
+#include "game/ui/accessibility.h"
 #include "game/ui/button.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/popup_message_utility.h"
@@ -171,7 +172,10 @@ void SelectCell::OnVisibilityChanged() {
     // The pulse takes the colour over from the button's own state tweens, so
     // every colour tween of an option ends first (at its end state).
     StopPulses();
-    if (!active) return;
+    // The pulse dims the option's plate: neither under reduced motion nor
+    // under high contrast, whose ink is chosen for the plate at rest.
+    const Accessibility& options = Accessibility::Get();
+    if (!active || !options.pulsesRun() || options.highContrast()) return;
     for (const auto& ref : buttons) {
         UIExtension::Button* button = ref.Get();
         orin::ui::Graphic* graphic = button ? button->targetGraphic() : nullptr;

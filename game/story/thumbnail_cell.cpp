@@ -10,6 +10,7 @@
 #include "game/content/data_base_manager.h"
 #include "game/localisation/string_table.h"
 #include "game/story/story_host.h"
+#include "game/ui/story_text_look.h"
 #include "game/util/format.h"
 
 namespace vela {
@@ -42,6 +43,8 @@ void ThumbnailCell::SetData(int nodeId, float& height) {
         orin::ReportError(util::Format("Name is null !!/ id:{0}/nameCode:{1}", nodeId, nameCode));
     } else if (orin::ui::Text* label = text.Get()) {
         label->SetText(std::move(name));
+        // The name row keeps its height: only the contrast follows the options.
+        StoryTextLook::Apply(*label, false);
     } else {
         ReportMissing("text");
     }

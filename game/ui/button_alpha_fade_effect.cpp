@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/ui_shortcuts.h"
 #include "engine/ui/graphic.h"
+#include "game/ui/accessibility.h"
 
 namespace vela {
 
@@ -22,7 +23,7 @@ void ButtonAlphaFadeEffect::Awake() { Remember(); }
 
 void ButtonAlphaFadeEffect::OnEnable() {
     orin::ui::Button* button = m_Button.Get();
-    if (!button || !button->interactable()) return;
+    if (!button || !button->interactable() || !Accessibility::Get().pulsesRun()) return;
     orin::ui::Graphic* g = button->targetGraphic();
     if (!g) return;
     orin::Color faded = m_color;

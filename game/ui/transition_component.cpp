@@ -6,6 +6,7 @@
 #include "engine/core/report.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
+#include "game/ui/accessibility.h"
 
 namespace vela {
 
@@ -56,6 +57,8 @@ orin::transition::TransitionKit& TransitionComponent::kit() const {
 
 float TransitionComponent::FadeOut(int id, float time, std::function<void()> onCompleteAction) {
     if (id != -1) SetTransitionShader(id, true);
+    if (Accessibility::Get().reducedMotion()) UsePlainFade();
+    time = Accessibility::Get().MotionTime(time);
     orin::transition::TransitionKit& k = kit();
     k.SetDuration(time);
     k.FadeOut(std::move(onCompleteAction));
@@ -64,6 +67,8 @@ float TransitionComponent::FadeOut(int id, float time, std::function<void()> onC
 
 float TransitionComponent::FadeIn(int id, float time, std::function<void()> onCompleteAction) {
     if (id != -1) SetTransitionShader(id, false);
+    if (Accessibility::Get().reducedMotion()) UsePlainFade();
+    time = Accessibility::Get().MotionTime(time);
     orin::transition::TransitionKit& k = kit();
     k.SetDuration(time);
     k.FadeIn(std::move(onCompleteAction));
@@ -80,8 +85,9 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
     k.SetSelectedShaders(preset.selectedShaders);
     k.SetFadeType(preset.fadeType);
     if (setTransitionColor) k.SetFadeColor(preset.fadeColor);
-    k.SetDuration(preset.transitionTime);
+    k.SetDuration(Accessibility::Get().MotionTime(preset.transitionTime));
 
+    if (Accessibility::Get().reducedMotion()) return UsePlainFade();
     ApplyLayer(id, 0, preset);
     if (preset.useShader[0]) {
         ApplyLayer(id, 1, preset);
@@ -93,6 +99,14 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
     } else {
         k.ClearLayer(2);
     }
+}
+
+void TransitionComponent::UsePlainFade() {
+    // Nothing sweeps, dissolves or spins across the screen: one plain fade.
+    orin::transition::TransitionKit& k = kit();
+    k.SetLayerShader(0, "Fade");
+    k.ClearLayer(1);
+    k.ClearLayer(2);
 }
 
 void TransitionComponent::ApplyLayer(int presetIndex, int layer, const TransitionPresetData& preset) {

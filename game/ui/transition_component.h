@@ -8,6 +8,9 @@
 // Preset 0 is the standard transition of every screen change; an index out
 // of range falls back to it. With no presets at all, a plain black fade
 // stands in for preset 0.
+//
+// Under reduced motion every preset is drawn as the plain fade in its own
+// colour, and no fade takes longer than Accessibility::REDUCED_MOTION_TIME.
 
 #include <functional>
 #include <string_view>
@@ -34,7 +37,8 @@ public:
     std::vector<TransitionPresetData> transitionPresets;
 
     // Covers the screen over `time` seconds. Unless `id` is -1, preset `id`
-    // is applied first, with its colour. Answers `time`.
+    // is applied first, with its colour. Answers the time it takes (`time`,
+    // or the brief time under reduced motion).
     float FadeOut(int id, float time, std::function<void()> onCompleteAction = {});
     // Uncovers the screen likewise; applying the preset keeps the colour the
     // screen was covered with.
@@ -55,6 +59,7 @@ protected:
 
 private:
     void ApplyLayer(int presetIndex, int layer, const TransitionPresetData& preset);
+    void UsePlainFade();
 };
 
 }  // namespace vela

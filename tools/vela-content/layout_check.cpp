@@ -27,6 +27,7 @@
 #include "game/localisation/font_manager.h"
 #include "game/localisation/languages.h"
 #include "game/localisation/string_table.h"
+#include "game/ui/accessibility.h"
 #include "tools/vela-content/content_set.h"
 #include "tools/vela-content/layout_check_screens.h"
 #include "tools/vela-content/layout_check_templates.h"
@@ -457,6 +458,19 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
         }
     }
 
+    // Each story box again with its text at the largest size the player can
+    // pick: the box grows, but a line that cannot wrap must still fit.
+    std::map<const TextBox*, TextBox> largest;
+    auto atLargest = [&](const TextBox& box) -> const TextBox& {
+        auto [it, fresh] = largest.try_emplace(&box, box);
+        if (fresh) {
+            it->second.fontSize =
+                std::round(box.fontSize * Accessibility::TextScale(Accessibility::LARGEST_TEXT_SIZE));
+            it->second.name += " at the largest text size";
+        }
+        return it->second;
+    };
+
     // Story lines in the cells of their nodes.
     std::unordered_map<int, const ChatData*> nodes;
     for (const Sourced<ChatData>& n : content.nodes) nodes.emplace(n.record.num, &n.record);
@@ -487,7 +501,10 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
         for (Languages language : languages) {
             const std::string_view line = StringTable::Column(row.record, language);
             for (const TextBox* box : boxes) {
-                if (box) checker.Check(row.table, row.record.num, language, ChatText(line, box->noBreakSpaces), *box);
+                if (!box) continue;
+                const std::string text = ChatText(line, box->noBreakSpaces);
+                checker.Check(row.table, row.record.num, language, text, *box);
+                checker.Check(row.table, row.record.num, language, text, atLargest(*box));
             }
             if (choice && *choice) {
                 // One button per option, split at "/".
@@ -495,10 +512,10 @@ LayoutCheckReport RunLayoutCheck(const LayoutCheckOptions& options) {
                 std::size_t from = 0;
                 while (true) {
                     const std::size_t slash = text.find('/', from);
-                    checker.Check(row.table, row.record.num, language,
-                                  std::string_view(text).substr(from, slash == std::string::npos ? std::string::npos
-                                                                                                  : slash - from),
-                                  **choice);
+                    const std::string_view option =
+                        std::string_view(text).substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+                    checker.Check(row.table, row.record.num, language, option, **choice);
+                    checker.Check(row.table, row.record.num, language, option, atLargest(**choice));
                     if (slash == std::string::npos) break;
                     from = slash + 1;
                 }

@@ -8,7 +8,9 @@
 // panels, the title's message box, the panel titles a template names by
 // code, the collections' cells and sheets, the notices, the message boxes'
 // buttons, the route map's cells and the credits; any other UI text in a
-// popup's message. Findings are "table:id:lang: message":
+// popup's message. Story lines are laid out twice: at the template's size
+// and at the largest text size of the reading options. Findings are
+// "table:id:lang: message":
 //   - glyphs none of the language's faces draws (glyph 0 after shaping),
 //   - a fixed box that drops lines or is too narrow for a line, a box of
 //     any kind too narrow for a word (the line breaks inside it),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/resources/resources.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/object_pool.h"
@@ -119,6 +120,32 @@ TEST_F(DrawTest, GraphicsDrawInHierarchyOrderAndMasksClipWhatIsBelow) {
     ASSERT_TRUE(clipped.clipped);
     EXPECT_EQ(clipped.clip, Rect(100, 100, 300, 300));
     EXPECT_EQ(clipped.corners[2], Vec2(400, 1000)) << "the quad itself is whole; the clip cuts it";
+}
+
+TEST_F(DrawTest, AGroupFadesEverythingBelowItAndNestedGroupsMultiply) {
+    RectTransform* panel = Panel("Panel", nullptr, {0, 0, 500, 500});
+    RectTransform* inner = Panel("Inner", panel->gameObject(), {0, 0, 100, 100});
+    RectTransform* after = Panel("After", nullptr, {0, 0, 10, 10});
+    inner->gameObject()->GetComponent<Image>()->SetAlpha(0.8f);
+    auto* outerGroup = panel->gameObject()->AddComponent<CanvasGroup>();
+    auto* innerGroup = inner->gameObject()->AddComponent<CanvasGroup>();
+    outerGroup->SetAlpha(0.5f);
+    innerGroup->SetAlpha(0.5f);
+
+    DrawList list;
+    UISystem::Of(world).BuildDrawList(list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_FLOAT_EQ(list.quads()[0].color.a, 0.5f) << "the group's own graphic fades with it";
+    EXPECT_FLOAT_EQ(list.quads()[1].color.a, 0.8f * 0.25f);
+    EXPECT_FLOAT_EQ(list.quads()[2].color.a, 1.0f) << "a graphic after the group is drawn whole";
+    EXPECT_EQ(list.quads()[2].source, after->gameObject()->GetComponent<Image>());
+
+    outerGroup->SetAlpha(0.0f);
+    list.Clear();
+    UISystem::Of(world).BuildDrawList(list);
+    ASSERT_EQ(list.size(), 1u) << "a group faded out draws nothing below it";
+    innerGroup->SetAlpha(7.0f);
+    EXPECT_FLOAT_EQ(innerGroup->alpha(), 1.0f);
 }
 
 TEST_F(DrawTest, SlicedImagesKeepTheirBordersAndFitImagesKeepTheirShape) {

@@ -113,6 +113,41 @@ TEST_F(OptionsTest, AnUpgradedInstallKeepsItsOldSettingsAndThenReadsThePreferenc
     EXPECT_EQ(DataManager::ClearCount(), 3);
 }
 
+TEST_F(OptionsTest, ReadingOptionsComeUnderKeysOfTheirOwnAndReachTheRunningGameAtStart) {
+    // Preferences written before the reading options existed.
+    BootWithOptions();
+    DataManager::BackgroundMusicVolume(0.25f);
+    DataManager::ChatAppearingSpeed(3.0f);
+    DataManager::SaveGameDataToAutoSavedGameData();
+    RestartWithOptions();
+    OptionSetting& options = OptionSetting::Get();
+    EXPECT_EQ(options.TextSizeSetting(), TextSize::Normal);
+    EXPECT_FALSE(options.HighContrast());
+    EXPECT_FALSE(options.ReducedMotion());
+    EXPECT_EQ(Accessibility::Get().textSize(), TextSize::Normal);
+
+    options.TextSizeSetting(TextSize::Larger);
+    options.HighContrast(true);
+    options.ReducedMotion(true);
+    EXPECT_EQ(Accessibility::Get().textSize(), TextSize::Larger) << "applied at once";
+    EXPECT_TRUE(Accessibility::Get().highContrast());
+    EXPECT_TRUE(Accessibility::Get().reducedMotion());
+    DataManager::SaveGameDataToAutoSavedGameData();
+
+    RestartWithOptions();
+    EXPECT_EQ(Accessibility::Get().textSize(), TextSize::Larger) << "the start hands the stored options over";
+    EXPECT_TRUE(Accessibility::Get().highContrast());
+    EXPECT_TRUE(Accessibility::Get().reducedMotion());
+    EXPECT_EQ(DataManager::BackgroundMusicVolume(), 0.25f) << "the old keys keep their values";
+    EXPECT_EQ(DataManager::ChatAppearingSpeed(), 3.0f);
+    EXPECT_TRUE(ProgressStorage::Get().prefs().HasKey(OptionSetting::TextSizeKey));
+    EXPECT_EQ(ProgressStorage::Get().prefs().GetInt(OptionSetting::TextSizeKey), static_cast<int>(TextSize::Larger));
+
+    // A size the game does not have reads as the normal one.
+    ProgressStorage::Get().prefs().SetInt(OptionSetting::TextSizeKey, 9);
+    EXPECT_EQ(OptionSetting::Get().TextSizeSetting(), TextSize::Normal);
+}
+
 TEST_F(OptionsTest, AnOldSettingsFileWithoutALanguageDoesNotHideTheDevicesLanguage) {
     ASSERT_TRUE(saves().SetFloat(OptionSetting::SETTING_FILE, "BackgroundVolume", 0.3f).ok());
     Start();
