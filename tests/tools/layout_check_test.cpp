@@ -1,8 +1,8 @@
 // The layout check: a small content set laid out in the sample game's own
 // templates and fonts, clean, then with one fault of each kind in a known
-// language and box; a box read from its template (narrow it, and the text
-// no longer fits); the sample game clean in all fourteen columns; the
-// command's exit status and lines.
+// language and box (a story line at the largest text size too); a box read
+// from its template (narrow it, and the text no longer fits); the sample
+// game clean in all fourteen columns; the command's exit status and lines.
 
 #include <gtest/gtest.h>
 
@@ -132,13 +132,14 @@ struct Fixture {
 };
 
 // The clean fixture's texts laid out in one language: the four story lines
-// (the choice as two buttons, the monologue in its cell and its overlay);
+// (the choice as two buttons, the monologue in its cell and its overlay),
+// each at the template's size and at the largest text size;
 // the title's two texts and the popup's one; the achievement's name in its
 // cell, on its sheet and in its notice, and its description; the
 // character's name in its cell and on its sheet, its notice, its sheet's
 // text and its note; the chapter's map cell, reached and not; "yes" on the two kinds of
 // message box and "no" on one; two credit lines in the two rolls.
-constexpr std::size_t kFixtureTexts = (1 + 1 + 2 + 2) + 3 + (3 + 1) + (2 + 1 + 1 + 1) + 2 + (2 + 1) + 2 * 2;
+constexpr std::size_t kFixtureTexts = (1 + 1 + 2 + 2) * 2 + 3 + (3 + 1) + (2 + 1 + 1 + 1) + 2 + (2 + 1) + 2 * 2;
 
 LayoutCheckReport Check(const fs::path& content, const fs::path& resources = kResources,
                         std::vector<std::string> languages = {}) {
@@ -222,6 +223,10 @@ TEST(LayoutCheck, EachFaultIsReportedInItsLanguageAndBox) {
          "Credit:2:THA: no glyph for U+E000 '\xEE\x80\x80' in 'NotoSansThai-Bold' or its fallbacks "
          "(Prefabs/Outcomes/CreditUI:Scroll/Viewport/Content/Text)",
          {"THA"}},
+        {"a word that fits until the text is at its largest", "Chat1KOR",
+         TextRow(10000120, "Stay/Go", {{"IDN", "Stay/" + std::string(28, 'x')}}),
+         "Chat1KOR:10000120:IDN: line 2 starts where the line may not break: \"xxxxxx|xxxxxx\" "
+         "(Prefabs/ChatCellPrefabs/ChatCell_Select_2:Option0/Text at the largest text size)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
