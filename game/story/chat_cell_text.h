@@ -28,8 +28,8 @@ std::string ChatCellLineBreaks(std::string_view text);
 std::string ChatCellNoBreakSpaces(std::string_view text);
 
 // Styles the label for the reading options (StoryTextLook), sizes it to
-// (maxWidth, 0), then to the smaller of its preferred
-// width and maxWidth by its preferred height for that width; answers the size.
+// (maxWidth, 0), then to the smaller of its preferred width and maxWidth by
+// its preferred height for that width; answers the size.
 orin::Vec2 FitChatCellText(orin::ui::Text& text, float maxWidth);
 
 }  // namespace vela
