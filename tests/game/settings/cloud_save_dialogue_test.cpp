@@ -303,6 +303,7 @@ TEST_F(CloudSaveDialogue, AnotherDevicesTransferIdIsCheckedThenCarriedByTheLoad)
     EXPECT_FALSE(UserGameDataStorage::IsTransferId("tab\there"));
 
     // Typed like a player: a tap gives the field the keyboard.
+    ScrollIntoView(*field->gameObject());
     Tap(field->gameObject()->GetComponent<orin::ui::RectTransform>()->worldCenter());
     ASSERT_TRUE(field->isFocused());
     world.input().PushText("old-phone 42");  // the blank is not taken

@@ -177,6 +177,7 @@ TEST_F(SettingSheet, ItsButtonsAnswerTapsAndTheCreditsOpenOverIt) {
     ASSERT_TRUE(OpenSheet());
     SettingUIComponent* sheet = Sheet();
     auto tap = [&](const orin::Component* c) {
+        ScrollIntoView(*c->gameObject());
         Tap(c->gameObject()->GetComponent<orin::ui::RectTransform>()->worldCenter());
         Frames(1);
     };

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "engine/net/net_settings.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/core/game_config.h"
 #include "game/localisation/string_table.h"
@@ -89,6 +91,19 @@ protected:
     std::string BoxText() const {
         PopupMessage* box = Box();
         return box && box->mainText ? box->mainText->text() : std::string();
+    }
+    // Scrolls the sheet as a player would, until `object` lies inside its
+    // view: the sheet is taller than the screen.
+    void ScrollIntoView(const orin::GameObject& object) {
+        auto* scroll = Sheet()->gameObject()->GetComponentInChildren<orin::ui::ScrollRect>();
+        ASSERT_NE(scroll, nullptr);
+        const orin::Rect view = scroll->viewport()->worldBounds();
+        const orin::Rect box = object.GetComponent<orin::ui::RectTransform>()->worldBounds();
+        float up = 0.0f;  // the content moves up by this much
+        if (box.yMin() < view.yMin()) up = view.yMin() - box.yMin() + 20.0f;
+        if (box.yMax() > view.yMax()) up = view.yMax() - box.yMax() - 20.0f;
+        scroll->SetContentPosition(scroll->contentPosition() + orin::Vec2{0.0f, up});
+        Frames(1);
     }
     // Taps button `index` of the box on show; false when there is none.
     bool Answer(std::size_t index) {
