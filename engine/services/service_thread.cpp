@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/core/main_thread.h"
 #include "engine/core/report.h"
 
 namespace orin::services {
@@ -41,6 +42,8 @@ std::size_t ServiceThread::Pending() const {
 }
 
 void ServiceThread::Run() {
+    // What this service posts to the game is told apart by the service's name.
+    MainThread::NameThisThread(m_name);
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_stopping) return;
