@@ -1,5 +1,7 @@
 #include "engine/core/main_thread.h"
 
+#include <cstdint>
+
 #include "engine/core/completion_gate.h"
 
 namespace orin {
@@ -16,6 +18,8 @@ std::weak_ptr<MainThread>& CurrentQueue() {
 }
 
 thread_local std::string t_threadName;
+thread_local std::string t_origin;
+thread_local std::uint64_t t_originPosts = 0;
 
 constexpr std::string_view kPrefix = "thread:";
 
@@ -23,9 +27,16 @@ constexpr std::string_view kPrefix = "thread:";
 
 void MainThread::NameThisThread(std::string name) { t_threadName = std::move(name); }
 
+void MainThread::SetThreadOrigin(std::string origin) {
+    t_origin = std::move(origin);
+    t_originPosts = 0;
+}
+
 std::string MainThread::ChannelOfCaller() const {
     if (IsMainThread()) return std::string(kPrefix) + "main";
-    return std::string(kPrefix) + (t_threadName.empty() ? std::string("other") : t_threadName);
+    std::string channel = std::string(kPrefix) + (t_threadName.empty() ? std::string("other") : t_threadName);
+    if (!t_origin.empty()) channel += "#" + t_origin + "/" + std::to_string(t_originPosts++);
+    return channel;
 }
 
 void MainThread::Post(std::function<void()> task) {

@@ -42,6 +42,10 @@ public:
     // The channel of the calling thread's posts ("thread:" + name); a
     // thread names itself once when it starts.
     static void NameThisThread(std::string name);
+    // What the calling thread works on now (a service's task, named the same
+    // in every run of the same play): its posts' channels then read
+    // "thread:NAME#ORIGIN/N" for the N-th post of that work.
+    static void SetThreadOrigin(std::string origin);
 
 private:
     friend class World;
