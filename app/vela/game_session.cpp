@@ -91,13 +91,13 @@ bool GameSession::StartRecord(std::string& error) {
     const GameConfig& config = GameConfig::Get();
     replay::RecorderSettings settings;
     settings.saveDir = m_saveDir;
+    settings.dataDir = m_options.dataDir;
     settings.keepSessions = static_cast<std::size_t>(std::max<long long>(1, config.Int("replayKeepSessions", 4)));
     settings.maxSessionBytes =
         static_cast<std::size_t>(std::max<long long>(64 * 1024, config.Int("replayMaxSessionBytes", 8 * 1024 * 1024)));
     replay::ReplayHeader header;
     header.gameVersion = std::string(VersionInfo::version);
     header.versionCode = VersionInfo::versionCode;
-    header.contentHash = replay::StartingState::ContentFingerprint(m_options.dataDir);
     header.deviceLang = m_options.lang;
     header.speed = m_options.speed;
     header.saves = replay::StartingState::ReadSaveFiles(m_saveDir);

@@ -21,8 +21,12 @@
 #include "engine/audio/mixer_library.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/core/world.h"
 #include "engine/text/font_library.h"
+#include "game/core/game_config.h"
+#include "game/replay/bug_report.h"
 #include "game/replay/replay_recorder.h"
+#include "game/replay/starting_state.h"
 
 namespace {
 
@@ -65,9 +69,35 @@ int main(int argc, char** argv) {
     cli.add_option("--until-text", replay.untilText, "with --replay: stop at the first frame that shows the text");
     cli.add_option("--log-out", replay.logOut, "with --replay: write the chat log's lines to a file");
     cli.add_option("--export-replay", exportReplay, "write the newest replay record of the save folder to a file");
+    std::string bugReport;
+    cli.add_option("--bug-report", bugReport,
+                   "write a problem report (the newest replay record, the save files, the recent error reports and the "
+                   "version) to an archive file");
     CLI11_PARSE(cli, argc, argv);
     if (options.dataDir.empty()) options.dataDir = DefaultFolder("data", VELA_DEFAULT_DATA);
     if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
+    if (!bugReport.empty()) {
+        const std::string saveDir = options.saveDir.empty() ? orin::platform::DataFolders::Resolve({}).saveDir()
+                                                            : options.saveDir;
+        const auto record = vela::replay::ReplayRecorder::ReadLatest(saveDir);
+        const std::vector<std::string> reports =
+            record ? vela::replay::BugReport::ReportsOfRecord(*record) : std::vector<std::string>{};
+        // The game's settings name the support address.
+        orin::World world;
+        vela::GameConfig::Load(options.configFile.empty()
+                                   ? std::filesystem::path(options.dataDir) / vela::GameConfig::FILE_NAME
+                                   : std::filesystem::path(options.configFile));
+        std::string error;
+        const std::string version = vela::replay::BugReport::VersionLine(
+            vela::replay::StartingState::ContentFingerprint(options.dataDir));
+        if (!vela::replay::BugReport::Write(bugReport, saveDir, version, reports, error)) {
+            std::cerr << "vela: " << error << '\n';
+            return 1;
+        }
+        std::cout << "vela: the problem report is in " << bugReport << "; mail it to "
+                  << vela::replay::BugReport::SupportAddress() << '\n';
+        return 0;
+    }
     if (!exportReplay.empty()) {
         const std::string saveDir = options.saveDir.empty()
                                         ? orin::platform::DataFolders::Resolve({}).saveDir()

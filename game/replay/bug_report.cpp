@@ -7,7 +7,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/wall_clock.h"
+#include "game/core/define.h"
+#include "game/core/game_config.h"
 #include "game/core/version_info.h"
+#include "game/progress/progress_storage.h"
+#include "game/replay/recent_reports.h"
 #include "game/replay/replay_format.h"
 #include "game/replay/replay_recorder.h"
 #include "game/replay/starting_state.h"
@@ -124,6 +129,38 @@ bool BugReport::Write(const fs::path& archive, const fs::path& saveDir, const st
 
 std::string BugReport::MailLink(std::string_view address, std::string_view subject, std::string_view body) {
     return "mailto:" + std::string(address) + "?subject=" + EscapeURL(subject) + "&body=" + EscapeURL(body);
+}
+
+std::string BugReport::SupportAddress() {
+    return GameConfig::Get().String("supportAddress", Define::CM_ADRESS);
+}
+
+std::optional<fs::path> BugReport::WriteForGame(std::string& error) {
+    ProgressStorage* storage = ProgressStorage::Find();
+    if (!storage || storage->folder().empty()) {
+        error = "no save folder is open";
+        return std::nullopt;
+    }
+    const fs::path saveDir = storage->folder();
+    std::string content, renderer;
+    if (ReplayRecorder* recorder = ReplayRecorder::Find()) {
+        // What happened up to this tap goes into the report.
+        recorder->Flush();
+        content = recorder->header().contentHash;
+        renderer = recorder->header().renderer + " " + std::to_string(recorder->header().width) + "x" +
+                   std::to_string(recorder->header().height);
+    }
+    std::vector<std::string> reports;
+    if (RecentReports* recent = RecentReports::Find()) reports = recent->Lines();
+    const std::time_t local = static_cast<std::time_t>(orin::WallClock::Get().LocalNow());
+    std::tm t{};
+    gmtime_r(&local, &t);
+    char name[64];
+    std::snprintf(name, sizeof name, "bug-report-%04d%02d%02d-%02d%02d%02d.tar", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    const fs::path archive = saveDir / kFolder / name;
+    if (!Write(archive, saveDir, VersionLine(content, renderer), reports, error)) return std::nullopt;
+    return archive;
 }
 
 }  // namespace vela::replay

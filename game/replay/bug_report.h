@@ -42,6 +42,14 @@ public:
     // mailto:ADDRESS?subject=...&body=... with the archive's path in the body.
     static std::string MailLink(std::string_view address, std::string_view subject, std::string_view body);
 
+    // The running game's report: the session's record flushed, then an
+    // archive in the save folder's BugReports folder (named by the local
+    // time); its path, or nullopt with `error`.
+    static std::optional<std::filesystem::path> WriteForGame(std::string& error);
+    // Where reports are mailed: the game settings' "supportAddress", else
+    // the studio's built-in address.
+    static std::string SupportAddress();
+
     // The report errors.txt takes its lines from when no live session runs:
     // the error reports noted in a record.
     static std::vector<std::string> ReportsOfRecord(std::string_view record);

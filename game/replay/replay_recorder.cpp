@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/crypto/bytes.h"
 #include "game/replay/replay_format.h"
+#include "game/replay/starting_state.h"
 #include "game/util/random_source.h"
 
 namespace vela::replay {
@@ -239,6 +240,9 @@ bool ReplayRecorder::Flush() {
         return true;
     };
     if (!m_started) {
+        if (m_header.contentHash.empty() && !m_settings.dataDir.empty()) {
+            m_header.contentHash = StartingState::ContentFingerprint(m_settings.dataDir);
+        }
         // The header is a piece of its own, written once.
         if (!write(0, ReplayFormat::Preamble() + ReplayFormat::Chunk(0, ReplayFormat::HeaderLines(m_header)))) {
             return false;

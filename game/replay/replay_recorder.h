@@ -31,6 +31,9 @@ namespace vela::replay {
 
 struct RecorderSettings {
     std::filesystem::path saveDir;
+    // The content tables, fingerprinted for the header at the first flush
+    // (not at start-up, which it would slow) when the header has none.
+    std::filesystem::path dataDir = {};
     std::size_t keepSessions = 4;                     // replay.keep_sessions
     std::size_t maxSessionBytes = 8u * 1024 * 1024;   // replay.max_session_bytes
     double flushSeconds = 5.0;
