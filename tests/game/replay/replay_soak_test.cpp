@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,9 @@ public:
     int ChannelCount() const override { return m_device.ChannelCount(); }
     void Load(orin::audio::ClipKey key, const std::filesystem::path& file) override { m_device.Load(key, file); }
     std::vector<orin::audio::ClipLoadResult> PollLoads() override { return m_device.PollLoads(); }
+    bool LoadSamples(orin::audio::ClipKey key, std::span<const std::int16_t> mono, int sampleRate) override {
+        return m_device.LoadSamples(key, mono, sampleRate);
+    }
     void Unload(orin::audio::ClipKey key) override { m_device.Unload(key); }
     bool Play(int channel, orin::audio::ClipKey key, bool loop, float volume) override {
         return m_device.Play(channel, key, loop, volume);
