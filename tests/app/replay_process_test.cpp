@@ -13,6 +13,8 @@
 #include "app/vela/ui_snapshot.h"
 #include "app_fixture.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/settings/setting_ui_component.h"
 #include "game/replay/replay_format.h"
 #include "tests/support/recording_launcher.h"
 
@@ -189,16 +191,21 @@ TEST_F(VelaReplay, TheBugReportCarriesTheRecordTheSavesAndTheVersionButNoKey) {
 TEST_F(ScriptTest, ReportAProblemWritesTheReportAndOpensAMail) {
     std::vector<std::string> opened;
     orin::platform::Platform::Current().SetLauncher(std::make_unique<test_support::RecordingLauncher>(opened));
-    ASSERT_EQ(Run("until-text \"Tap to continue\" 20\n"
-                  "tap-chat\n"
-                  "until-text \"The Last Ferry\" 30\n"
-                  "tap GameUI/TitleBar/SettingButton\n"
-                  "wait 1\n"
-                  "until-text \"Report a problem\" 5\n"
-                  "tap-text Report a problem\n"
-                  "until-text \"The report is saved\" 5\n"),
-              ScriptRunner::Result::Passed)
-        << out.str();
+    // Line by line: a whole script would quit the game at its end.
+    auto lines = [this](std::initializer_list<const char*> script) {
+        for (const char* line : script) {
+            if (runner->RunLine(line) != ScriptRunner::Result::Passed) return ::testing::AssertionFailure() << out.str();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(lines({"until-text \"Tap to continue\" 20", "tap-chat", "until-text \"The Last Ferry\" 30",
+                       "tap GameUI/TitleBar/SettingButton", "wait 1"}));
+    // The entry is at the foot of the sheet, which is taller than the
+    // screen: scrolled down first, as a player would.
+    auto* sheet = session->world().FindObjectOfType<SettingUIComponent>();
+    ASSERT_TRUE(sheet);
+    sheet->gameObject()->Find("Scroll")->GetComponent<orin::ui::ScrollRect>()->SetVerticalNormalizedPosition(0.0f);
+    ASSERT_TRUE(lines({"frames 2", "tap-text Report a problem", "until-text \"The report is saved\" 5"}));
     const fs::path folder = dir.path / "save" / "BugReports";
     std::vector<fs::path> reports;
     for (const auto& e : fs::directory_iterator(folder)) reports.push_back(e.path());

@@ -5,6 +5,7 @@
 // draws, the same calendar readings and the service's answers in the same
 // frames as its recording did.
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,6 +139,8 @@ void PlaySession(orin::World& world, ReplayRecorder& recorder, std::mt19937& rng
 }
 
 TEST(ReplaySoak, RandomSessionsOnTheRealClockAndAudioThreadReplayExactly) {
+    // ctest sets the dummy driver; a hand-run binary gets it here.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Memory-backed when the system has such a folder: the records are real
     // files, but two hundred sessions of synced writes would wait on the disk.
     std::error_code ec;
