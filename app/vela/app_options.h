@@ -17,6 +17,9 @@ struct AppOptions {
     std::optional<float> speed; // --speed: the chat's appearing speed
     // A real sound device (the window); the null backend otherwise.
     bool sound = false;
+    // Keep a replay record of the session in the save folder (off for a
+    // replay itself, and when the game's settings say so).
+    bool record = true;
 };
 
 }  // namespace vela::app

@@ -1,5 +1,6 @@
 #include "app/vela/game_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -9,25 +10,46 @@
 #include "engine/audio/sound_library.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/data_folders.h"
+#include "engine/crypto/sha256.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/list_view.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/boot/app_main.h"
 #include "game/boot/game_startup.h"
 #include "game/boot/loading_ui_component.h"
 #include "game/boot/root_ui_component.h"
+#include "game/core/game_config.h"
+#include "game/core/version_info.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/progress_storage.h"
+#include "game/replay/recent_reports.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
+#include "game/replay/starting_state.h"
+#include "game/story/chat_ui_component.h"
 
 namespace vela::app {
 
 GameSession::GameSession(AppOptions options, std::function<void(std::string_view)> errorSink)
-    : m_options(std::move(options)) {
+    : m_options(std::move(options)), m_reports(std::make_shared<replay::RecentReports>()) {
     if (!errorSink) {
         errorSink = [](std::string_view m) { std::fprintf(stderr, "vela: %.*s\n", static_cast<int>(m.size()), m.data()); };
     }
-    m_world.SetErrorSink(std::move(errorSink));
+    // The last reports are kept for a bug report as well.
+    m_world.SetErrorSink([this, reports = m_reports, sink = std::move(errorSink)](std::string_view m) {
+        reports->Add(m);
+        // In the record too, for a bug report written after the session.
+        if (m_recorder && m_world.mainThread().IsMainThread()) m_recorder->NoteReport(m);
+        sink(m);
+    });
+    replay::RecentReports::Install(m_world, m_reports);
 }
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+    // The record first: it unhooks from the world, which reports no more to it.
+    m_recorder.reset();
+}
 
 bool GameSession::Boot(std::string& error) {
     m_world.MakeCurrent();
@@ -37,7 +59,17 @@ bool GameSession::Boot(std::string& error) {
     folders.resourcesDir = m_options.resourcesDir;
     const orin::platform::DataFolders resolved = orin::platform::DataFolders::Resolve(folders);
     if (!resolved.EnsureSaveDir(&error)) return false;
+    m_saveDir = resolved.saveDir();
     GameStartup::Configure(m_world, resolved, m_options.configFile);
+    if (m_player) {
+        // The recorded start: its save files and options, its seed and clock.
+        if (!replay::StartingState::Restore(m_player->record().header, m_saveDir, ProgressStorage::BuildSalt(), error)) {
+            return false;
+        }
+        m_player->Attach(m_world);
+    } else if (m_options.record && GameConfig::Get().Bool("replayRecord", true)) {
+        if (!StartRecord(error)) return false;
+    }
     if (!m_options.lang.empty()) {
         // The language only stands in for the device's: a saved choice still wins.
         m_lang = m_options.lang;
@@ -55,14 +87,105 @@ bool GameSession::Boot(std::string& error) {
     return true;
 }
 
+bool GameSession::StartRecord(std::string& error) {
+    const GameConfig& config = GameConfig::Get();
+    replay::RecorderSettings settings;
+    settings.saveDir = m_saveDir;
+    settings.dataDir = m_options.dataDir;
+    settings.keepSessions = static_cast<std::size_t>(std::max<long long>(1, config.Int("replayKeepSessions", 4)));
+    settings.maxSessionBytes =
+        static_cast<std::size_t>(std::max<long long>(64 * 1024, config.Int("replayMaxSessionBytes", 8 * 1024 * 1024)));
+    replay::ReplayHeader header;
+    header.gameVersion = std::string(VersionInfo::version);
+    header.versionCode = VersionInfo::versionCode;
+    header.deviceLang = m_options.lang;
+    header.speed = m_options.speed;
+    header.saves = replay::StartingState::ReadSaveFiles(m_saveDir);
+    header.prefs = replay::StartingState::ReadPrefs(m_saveDir, ProgressStorage::BuildSalt());
+    m_recorder = std::make_unique<replay::ReplayRecorder>(settings);
+    if (!m_recorder->Begin(m_world, std::move(header), error)) {
+        // The game plays on without a record.
+        m_world.Report("replay record: " + error);
+        m_recorder.reset();
+        error.clear();
+    }
+    return true;
+}
+
+void GameSession::SetDisplay(const std::string& renderer, int width, int height) {
+    if (m_recorder) m_recorder->SetDisplay(renderer, width, height);
+}
+
 void GameSession::Step(double dt) {
     m_world.MakeCurrent();
+    if (m_recorder) m_recorder->BeforeFrame(dt);
     m_world.Step(dt);
+    const bool wasQuit = m_quit;
     for (const orin::AppEvent& e : m_world.input().AppEvents()) {
         if (e.kind == orin::AppEvent::Kind::Quit) m_quit = true;
     }
     ApplySpeedOnceReady();
     RecordChatRows();
+    if (m_recorder) {
+        // The quit's frame saved the game: the record ends with what it saved.
+        if (m_quit && !wasQuit) m_recorder->Finish(EndState());
+        m_recorder->AfterFrame();
+    }
+}
+
+std::string GameSession::ChatLogHash() const {
+    std::string joined;
+    for (const auto& [index, line] : m_chatLog) joined += std::to_string(index) + '\t' + line + '\n';
+    return orin::crypto::ToHex(orin::crypto::Sha256Digest(orin::crypto::AsBytes(joined)));
+}
+
+replay::ReplayEnd GameSession::EndState() const {
+    replay::ReplayEnd end;
+    end.frame = m_world.time().frameCount;
+    end.chatLogHash = ChatLogHash();
+    for (const replay::StartingFile& f : replay::StartingState::ReadSaveFiles(m_saveDir, 0)) {
+        end.saves.emplace_back(f.name, f.sha256);
+    }
+    return end;
+}
+
+bool GameSession::ScrollAt(orin::Vec2 canvasPoint, float delta) {
+    if (m_recorder) m_recorder->NoteScrollAt(canvasPoint.x, canvasPoint.y, delta);
+    for (orin::GameObject* o = UiSnapshot::TopmostAt(m_world, canvasPoint); o; o = o->parent()) {
+        if (auto* list = o->GetComponent<orin::ui::ListView>(); list && list->scrollRect()) {
+            // A list the game holds still (under an overlay) takes no scrolling.
+            if (!list->scrollRect()->vertical()) return false;
+            list->SetScrollPosition(list->ScrollPosition() - delta);
+            return true;
+        }
+        if (auto* scroll = o->GetComponent<orin::ui::ScrollRect>(); scroll && scroll->enabled() && scroll->content()) {
+            if (!scroll->vertical()) continue;  // a sideways strip inside a taller view
+            // Moving the content down shows what lies above; kept within the view.
+            const orin::Rect content = scroll->contentBounds();
+            const orin::Rect view = scroll->viewBounds();
+            const float room = std::max(0.0f, content.height - view.height);
+            const float above = (content.y + content.height) - (view.y + view.height);  // hidden above the view
+            const float move = std::clamp(-delta, -above, room - above);
+            orin::Vec2 at = scroll->contentPosition();
+            at.y += move;
+            scroll->StopMovement();
+            scroll->SetContentPosition(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameSession::ScrollChat(float delta, bool pages) {
+    if (m_recorder) m_recorder->NoteScrollChat(delta, pages);
+    ChatUIComponent* chat = UiSnapshot::ChatInFront(m_world);
+    orin::ui::ListView* list = chat ? chat->GetScroller() : nullptr;
+    if (!list || !list->scrollRect() || !list->scrollRect()->vertical()) return;
+    if (pages) {
+        const auto* view = list->scrollRect()->viewport();
+        delta *= (view ? view->rect().height : 0.0f) * 0.85f;
+    }
+    list->SetScrollPosition(list->ScrollPosition() - delta);
 }
 
 void GameSession::Frames(int n) {

@@ -4,6 +4,7 @@
 // focus, quit). Owned by the front end for the whole run; the front end
 // steps it frame by frame and reads the screen through UiSnapshot.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@
 namespace orin {
 class GameObject;
 }
+namespace vela::replay {
+class RecentReports;
+class ReplayPlayer;
+class ReplayRecorder;
+struct ReplayEnd;
+}  // namespace vela::replay
 
 namespace vela::app {
 
@@ -30,8 +37,23 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // Folders, sound, the main scene; the boot runs in the frames that follow.
-    // False with `error` when the save folder cannot be made.
+    // False with `error` when the save folder cannot be made (or, replaying,
+    // the recorded start cannot be put into it).
     bool Boot(std::string& error);
+
+    // Plays `player`'s record instead of keeping one: set before Boot; the
+    // session then starts from the record's save files, options and seed.
+    void SetReplay(replay::ReplayPlayer* player) { m_player = player; }
+    // The record of this session; nullptr when none is kept.
+    replay::ReplayRecorder* recorder() const { return m_recorder.get(); }
+    // Who draws the frames and at what size, for the record.
+    void SetDisplay(const std::string& renderer, int width, int height);
+    // The save folder the session runs on.
+    const std::string& saveDir() const { return m_saveDir; }
+    // Where the session came to: frame, chat log and save files.
+    replay::ReplayEnd EndState() const;
+    // The chat log's lines joined, hashed.
+    std::string ChatLogHash() const;
 
     // One frame of `dt` seconds; afterwards the chat log seen so far is kept.
     void Step(double dt = kFrame);
@@ -42,6 +64,11 @@ public:
     // A tap at the middle of the object's rect; false when it has none.
     bool TapObject(const orin::GameObject& object);
     void BackKey();
+    // Scrolls what lies under a canvas point, or the chat (a page at a time
+    // when `pages`), as the window's wheel and keys do; kept in the record.
+    // False when nothing there scrolls.
+    bool ScrollAt(orin::Vec2 canvasPoint, float delta);
+    void ScrollChat(float delta, bool pages);
     void Focus(bool hasFocus);
     // Asks the game to quit; the next frame saves and ends the run.
     void RequestQuit();
@@ -59,9 +86,15 @@ public:
 private:
     void ApplySpeedOnceReady();
     void RecordChatRows();
+    bool StartRecord(std::string& error);
+    void ApplyRecordedAction(int kind, orin::Vec2 point, float delta, bool pages);
 
     AppOptions m_options;
+    std::shared_ptr<replay::RecentReports> m_reports;
     orin::World m_world;
+    std::string m_saveDir;
+    replay::ReplayPlayer* m_player = nullptr;
+    std::unique_ptr<replay::ReplayRecorder> m_recorder;  // after the world: it unhooks from it first
     std::map<int, std::string> m_chatLog;
     bool m_quit = false;
     bool m_speedApplied = false;

@@ -1,5 +1,6 @@
 // vela: the game in a window (default), in a terminal (--tui) or driven by a
-// script headless (--script FILE).
+// script headless (--script FILE); a replay record played back (--replay
+// FILE); the last record exported (--export-replay OUT).
 
 #include <unistd.h>
 
@@ -7,17 +8,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/vela/game_session.h"
+#include "app/vela/replay_runner.h"
 #include "app/vela/script_runner.h"
 #include "app/vela/tui_front_end.h"
 #include "app/vela/window_front_end.h"
 #include "engine/audio/mixer_library.h"
+#include "engine/core/world.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/text/font_library.h"
+#include "game/core/game_config.h"
+#include "game/replay/bug_report.h"
+#include "game/replay/replay_recorder.h"
+#include "game/replay/starting_state.h"
 
 namespace {
 
@@ -51,7 +60,84 @@ int main(int argc, char** argv) {
     auto* speedOption = cli.add_option("--speed", speed, "chat speed")->check(CLI::Range(0.05f, 100.0f));
     cli.add_option("--width", width, "window width")->check(CLI::Range(160, 8192));
     cli.add_option("--height", height, "window height")->check(CLI::Range(160, 8192));
+    vela::app::ReplayRunOptions replay;
+    std::vector<std::string> shotAt;
+    std::string exportReplay;
+    cli.add_option("--replay", replay.file, "play a replay record back headless")->check(CLI::ExistingFile);
+    cli.add_flag("--window", replay.window, "with --replay: watch it in a window");
+    cli.add_option("--shot-at", shotAt, "with --replay: FRAME FILE.png, a screenshot after that frame")->expected(2);
+    cli.add_option("--until-text", replay.untilText, "with --replay: stop at the first frame that shows the text");
+    cli.add_option("--log-out", replay.logOut, "with --replay: write the chat log's lines to a file");
+    cli.add_option("--export-replay", exportReplay, "write the newest replay record of the save folder to a file");
+    std::string bugReport;
+    cli.add_option("--bug-report", bugReport,
+                   "write a problem report (the newest replay record, the save files, the recent error reports and the "
+                   "version) to an archive file");
     CLI11_PARSE(cli, argc, argv);
+    if (options.dataDir.empty()) options.dataDir = DefaultFolder("data", VELA_DEFAULT_DATA);
+    if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
+    if (!bugReport.empty()) {
+        const std::string saveDir = options.saveDir.empty() ? orin::platform::DataFolders::Resolve({}).saveDir()
+                                                            : options.saveDir;
+        const auto record = vela::replay::ReplayRecorder::ReadLatest(saveDir);
+        const std::vector<std::string> reports =
+            record ? vela::replay::BugReport::ReportsOfRecord(*record) : std::vector<std::string>{};
+        // The game's settings name the support address.
+        orin::World world;
+        vela::GameConfig::Load(options.configFile.empty()
+                                   ? std::filesystem::path(options.dataDir) / vela::GameConfig::FILE_NAME
+                                   : std::filesystem::path(options.configFile));
+        std::string error;
+        const std::string version = vela::replay::BugReport::VersionLine(
+            vela::replay::StartingState::ContentFingerprint(options.dataDir));
+        if (!vela::replay::BugReport::Write(bugReport, saveDir, version, reports, error)) {
+            std::cerr << "vela: " << error << '\n';
+            return 1;
+        }
+        std::cout << "vela: the problem report is in " << bugReport << "; mail it to "
+                  << vela::replay::BugReport::SupportAddress() << '\n';
+        return 0;
+    }
+    if (!exportReplay.empty()) {
+        const std::string saveDir = options.saveDir.empty()
+                                        ? orin::platform::DataFolders::Resolve({}).saveDir()
+                                        : options.saveDir;
+        std::string name;
+        const auto record = vela::replay::ReplayRecorder::ReadLatest(saveDir, &name);
+        if (!record) {
+            std::cerr << "vela: no replay record in " << saveDir << '\n';
+            return 1;
+        }
+        std::ofstream out(exportReplay, std::ios::binary | std::ios::trunc);
+        out.write(record->data(), static_cast<std::streamsize>(record->size()));
+        if (!out) {
+            std::cerr << "vela: cannot write " << exportReplay << '\n';
+            return 1;
+        }
+        std::cout << "vela: " << name << " written to " << exportReplay << '\n';
+        return 0;
+    }
+    if (!replay.file.empty()) {
+        if (tui || !script.empty()) {
+            std::cerr << "vela: --replay plays alone (no --tui, no --script)\n";
+            return 2;
+        }
+        if (!shotAt.empty()) {
+            char* end = nullptr;
+            const unsigned long long frame = std::strtoull(shotAt[0].c_str(), &end, 10);
+            if (shotAt[0].empty() || *end != '\0' || frame == 0) {
+                std::cerr << "vela: --shot-at needs a frame number (from 1) and a file\n";
+                return 2;
+            }
+            replay.shotAt = frame;
+            replay.shotFile = shotAt[1];
+        }
+        return vela::app::ReplayRunner::Run(options, replay, std::cout, std::cerr);
+    }
+    if (replay.window || !shotAt.empty() || !replay.untilText.empty() || !replay.logOut.empty()) {
+        std::cerr << "vela: --window, --shot-at, --until-text and --log-out go with --replay\n";
+        return 2;
+    }
     if (tui && !script.empty()) {
         std::cerr << "vela: --tui and --script exclude each other\n";
         return 2;
@@ -65,8 +151,6 @@ int main(int argc, char** argv) {
         }
     }
     if (speedOption->count() > 0) options.speed = speed;
-    if (options.dataDir.empty()) options.dataDir = DefaultFolder("data", VELA_DEFAULT_DATA);
-    if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
     const bool window = !tui && script.empty();
     options.sound = window;
     // The mixer's libraries and the system's font configuration load while
@@ -93,11 +177,13 @@ int main(int argc, char** argv) {
         // Screenshots come from an off-screen target of the window's default size.
         auto renderer = orin::render::SdlRenderer::CreateOffscreen({width, height}, error);
         if (!renderer) std::cerr << "vela: no off-screen target (" << error << "); shot will fail\n";
+        session.SetDisplay(renderer ? "offscreen-" + renderer->driverName() : "none", width, height);
         vela::app::ScriptRunner runner(session, renderer.get(), std::cout);
         const auto result = runner.Run(in, script);
         return static_cast<int>(result);
     }
     if (tui) {
+        session.SetDisplay("terminal", width, height);
         vela::app::TuiFrontEnd front(session, STDIN_FILENO, std::cout);
         return front.Run();
     }
@@ -109,5 +195,6 @@ int main(int argc, char** argv) {
         std::cerr << "vela: cannot open a window (" << error << "); try --tui\n";
         return 1;
     }
+    session.SetDisplay("window-" + front.renderer()->driverName(), w.width, w.height);
     return front.Run();
 }

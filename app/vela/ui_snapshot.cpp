@@ -180,4 +180,30 @@ std::vector<std::pair<int, std::string>> UiSnapshot::ChatRows(orin::World& world
     return rows;
 }
 
+orin::Vec2 UiSnapshot::Middle(const orin::GameObject& object) {
+    const auto* rect = object.GetComponent<orin::ui::RectTransform>();
+    if (!rect) return {};
+    const auto c = rect->GetWorldCorners();
+    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+}
+
+orin::GameObject* UiSnapshot::TopmostAt(orin::World& world, orin::Vec2 canvasPoint) {
+    orin::ui::UISystem* ui = orin::ui::UISystem::Find(world);
+    return ui ? ui->eventSystem().Raycast(canvasPoint) : nullptr;
+}
+
+bool UiSnapshot::Within(const orin::GameObject* object, const orin::GameObject& ancestor) {
+    for (; object; object = object->parent()) {
+        if (object == &ancestor) return true;
+    }
+    return false;
+}
+
+ChatUIComponent* UiSnapshot::ChatInFront(orin::World& world) {
+    GameUIComponent* game = GameUIComponent::Get();
+    ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
+    if (!chat || !chat->gameObject()->activeInHierarchy()) return nullptr;
+    return Within(TopmostAt(world, Middle(*chat->gameObject())), *chat->gameObject()) ? chat : nullptr;
+}
+
 }  // namespace vela::app

@@ -9,12 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace orin {
 class GameObject;
 class World;
 }  // namespace orin
 namespace orin::ui {
 class Text;
+}
+
+namespace vela {
+class ChatUIComponent;
 }
 
 namespace vela::app {
@@ -55,6 +61,16 @@ public:
     static std::vector<std::pair<int, std::string>> ChatRows(orin::World& world);
     // A text without its rich-text tags.
     static std::string StripTags(std::string_view text);
+
+    // The middle of an object's rect in canvas units ({} without one).
+    static orin::Vec2 Middle(const orin::GameObject& object);
+    // The object a tap at a canvas point lands on.
+    static orin::GameObject* TopmostAt(orin::World& world, orin::Vec2 canvasPoint);
+    // Whether `object` is `ancestor` or lies under it.
+    static bool Within(const orin::GameObject* object, const orin::GameObject& ancestor);
+    // The chat, when it is on screen and nothing lies over its middle (an
+    // open popup, another tab slid over it).
+    static ChatUIComponent* ChatInFront(orin::World& world);
 
 private:
     void Collect(const orin::GameObject& object, bool inChat);

@@ -36,34 +36,6 @@ constexpr float kRingGap = 6.0f;  // between the button's rect and the band
 // Above every canvas of the game.
 constexpr int kRingSortingOrder = 30000;
 
-orin::Vec2 Middle(const orin::GameObject& object) {
-    const auto* rect = object.GetComponent<orin::ui::RectTransform>();
-    if (!rect) return {};
-    const auto c = rect->GetWorldCorners();
-    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-}
-
-orin::GameObject* TopmostAt(orin::World& world, orin::Vec2 canvasPoint) {
-    orin::ui::UISystem* ui = orin::ui::UISystem::Find(world);
-    return ui ? ui->eventSystem().Raycast(canvasPoint) : nullptr;
-}
-
-bool Within(const orin::GameObject* object, const orin::GameObject& ancestor) {
-    for (; object; object = object->parent()) {
-        if (object == &ancestor) return true;
-    }
-    return false;
-}
-
-// The chat, when it is on screen and nothing lies over its middle (an open
-// popup, another tab slid over it).
-ChatUIComponent* ChatInFront(orin::World& world) {
-    GameUIComponent* game = GameUIComponent::Get();
-    ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
-    if (!chat || !chat->gameObject()->activeInHierarchy()) return nullptr;
-    return Within(TopmostAt(world, Middle(*chat->gameObject())), *chat->gameObject()) ? chat : nullptr;
-}
-
 }  // namespace
 
 KeyBinding WindowFrontEnd::BindingFor(std::int32_t key, std::uint16_t modifiers) {
@@ -123,6 +95,12 @@ void WindowFrontEnd::PollEvents() {
     const std::uint32_t ours = m_renderer->windowId();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m_watchOnly) {
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                m_closeAsked = true;
+            }
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 m_closeAsked = true;
@@ -232,6 +210,12 @@ void WindowFrontEnd::Frame(double dt) {
     UpdateFocusRing();
 }
 
+void WindowFrontEnd::WatchFrame(double dt) {
+    m_watchOnly = true;
+    PollEvents();
+    m_session.Step(dt);
+}
+
 void WindowFrontEnd::RunKey(KeyBinding binding) {
     switch (binding.command) {
         case KeyCommand::ScrollUp:
@@ -280,42 +264,9 @@ void WindowFrontEnd::RunKey(KeyBinding binding) {
     }
 }
 
-bool WindowFrontEnd::ScrollAt(orin::Vec2 canvasPoint, float delta) {
-    for (orin::GameObject* o = TopmostAt(m_session.world(), canvasPoint); o; o = o->parent()) {
-        if (auto* list = o->GetComponent<orin::ui::ListView>(); list && list->scrollRect()) {
-            // A list the game holds still (under an overlay) takes no scrolling.
-            if (!list->scrollRect()->vertical()) return false;
-            list->SetScrollPosition(list->ScrollPosition() - delta);
-            return true;
-        }
-        if (auto* scroll = o->GetComponent<orin::ui::ScrollRect>(); scroll && scroll->enabled() && scroll->content()) {
-            if (!scroll->vertical()) continue;  // a sideways strip inside a taller view
-            // Moving the content down shows what lies above; kept within the view.
-            const orin::Rect content = scroll->contentBounds();
-            const orin::Rect view = scroll->viewBounds();
-            const float room = std::max(0.0f, content.height - view.height);
-            const float above = (content.y + content.height) - (view.y + view.height);  // hidden above the view
-            const float move = std::clamp(-delta, -above, room - above);
-            orin::Vec2 at = scroll->contentPosition();
-            at.y += move;
-            scroll->StopMovement();
-            scroll->SetContentPosition(at);
-            return true;
-        }
-    }
-    return false;
-}
+bool WindowFrontEnd::ScrollAt(orin::Vec2 canvasPoint, float delta) { return m_session.ScrollAt(canvasPoint, delta); }
 
-void WindowFrontEnd::ScrollChat(float delta, bool pages) {
-    ChatUIComponent* chat = ChatInFront(m_session.world());
-    orin::ui::ListView* list = chat ? chat->GetScroller() : nullptr;
-    if (!list || !list->scrollRect() || !list->scrollRect()->vertical()) return;
-    if (pages) {
-        const auto* view = list->scrollRect()->viewport();
-        delta *= (view ? view->rect().height : 0.0f) * 0.85f;
-    }
-    list->SetScrollPosition(list->ScrollPosition() - delta);
-}
+void WindowFrontEnd::ScrollChat(float delta, bool pages) { m_session.ScrollChat(delta, pages); }
 
 void WindowFrontEnd::TapChat() {
     orin::World& world = m_session.world();
@@ -323,16 +274,16 @@ void WindowFrontEnd::TapChat() {
     ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
     if (chat && chat->gameObject()->activeInHierarchy()) {
         // Not through a popup or a tab lying over the chat.
-        if (ChatInFront(world)) m_session.TapObject(*chat->gameObject());
+        if (UiSnapshot::ChatInFront(world)) m_session.TapObject(*chat->gameObject());
         return;
     }
     // Before the game screen (the title's "tap to continue"): a tap in the
     // middle, unless a button sits there (a question over the title).
     const orin::Vec2 middle{orin::ui::Canvas::kDesignSize.x * 0.5f, orin::ui::Canvas::kDesignSize.y * 0.5f};
     const UiSnapshot snap(world);
-    const orin::GameObject* hit = TopmostAt(world, middle);
+    const orin::GameObject* hit = UiSnapshot::TopmostAt(world, middle);
     for (const PressableButton& b : snap.buttons()) {
-        if (Within(hit, *b.object) && b.object->GetComponent<orin::ui::RectTransform>() &&
+        if (UiSnapshot::Within(hit, *b.object) && b.object->GetComponent<orin::ui::RectTransform>() &&
             b.object->GetComponent<orin::ui::RectTransform>()->rect().width < orin::ui::Canvas::kDesignSize.x * 0.9f) {
             return;
         }
@@ -348,7 +299,7 @@ void WindowFrontEnd::PressChoice(int number) {
     for (const PressableButton& b : snap.buttons()) {
         const auto* cell = b.object->GetComponentInParent<SelectCell>();
         if (!cell) continue;
-        const float y = Middle(*cell->gameObject()).y;
+        const float y = UiSnapshot::Middle(*cell->gameObject()).y;
         if (!newest || y < lowest) {
             newest = cell;
             lowest = y;

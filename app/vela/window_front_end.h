@@ -67,6 +67,12 @@ public:
     // (which draws and presents). Run's body; tests step it themselves.
     void Frame(double dt);
 
+    // A frame of a replay being watched: the window shows it, but its mouse
+    // and keys are not the game's (the record's are); closing the window
+    // ends the watching (closeAsked).
+    void WatchFrame(double dt);
+    bool closeAsked() const { return m_closeAsked; }
+
     // Takes up the game's display settings (frame rate, screen sleep); Run
     // calls it after every frame, so a change applies from the next one.
     void ApplyDisplaySettings();
@@ -106,6 +112,7 @@ private:
     GameSession& m_session;
     std::unique_ptr<orin::render::SdlRenderer> m_renderer;
     bool m_closeAsked = false;
+    bool m_watchOnly = false;
     bool m_quitPushed = false;
     bool m_screenSaverOff = false;
     orin::Vec2 m_mouse;  // the mouse's last canvas point, for the wheel

@@ -1,9 +1,12 @@
 #include "engine/audio/sound_library.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/assert.h"
+#include "engine/core/completion_gate.h"
 #include "engine/core/report.h"
 
 namespace orin::audio {
@@ -342,8 +345,36 @@ int SoundLibrary::BusyEffectChannels() const {
 
 // ---- the frame -------------------------------------------------------------------
 
+std::vector<ClipLoadResult> SoundLibrary::GatedLoads() {
+    std::vector<ClipLoadResult> arrived = m_backend->PollLoads();
+    CompletionGate* gate = m_world.completionGate();
+    if (!gate) return arrived;
+    if (!gate->Holding()) {
+        for (std::size_t i = 0; i < arrived.size(); ++i) gate->Passed(kLoadChannel);
+        return arrived;
+    }
+    // A replay: decoded clips wait for the frame the record has them in, and
+    // the frame waits for a clip the loader has not finished yet.
+    for (ClipLoadResult& r : arrived) m_heldLoads.push_back(std::move(r));
+    std::vector<ClipLoadResult> due;
+    for (const std::string& channel : gate->TakeDue(kLoadChannel)) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(gate->LateWait());
+        while (m_heldLoads.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (ClipLoadResult& r : m_backend->PollLoads()) m_heldLoads.push_back(std::move(r));
+        }
+        if (m_heldLoads.empty()) {
+            gate->Missed(channel);
+            continue;
+        }
+        due.push_back(std::move(m_heldLoads.front()));
+        m_heldLoads.pop_front();
+    }
+    return due;
+}
+
 void SoundLibrary::FinishLoads() {
-    for (ClipLoadResult& r : m_backend->PollLoads()) {
+    for (ClipLoadResult& r : GatedLoads()) {
         auto clip = m_clips.find(r.key);
         if (clip == m_clips.end()) {
             // Loaded for a controller that has been replaced since.

@@ -12,6 +12,7 @@
 // gives way.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +44,8 @@ struct MusicInfo {
 class SoundLibrary {
 public:
     static constexpr int kMusicChannels = 2;  // the track and the one fading out
+    // The completion channel of decoded clips.
+    static constexpr std::string_view kLoadChannel = "audio";
 
     // `resourceRoot` is the folder the controller asset and the sound files
     // are read from.
@@ -164,10 +167,13 @@ private:
     float VolumeOf(const Voice& v) const;
     void PushVolume(int channel);
     void FinishLoads();
+    // The decoded clips to take in this frame (engine/core/completion_gate.h).
+    std::vector<ClipLoadResult> GatedLoads();
     void RunControllerRequest();
     Voice& At(int channel) { return m_voices[static_cast<std::size_t>(channel)]; }
 
     World& m_world;
+    std::deque<ClipLoadResult> m_heldLoads;
     std::unique_ptr<IAudioBackend> m_backend;
     std::filesystem::path m_root;
     World::HookId m_hook = 0;

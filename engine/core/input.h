@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -77,7 +78,7 @@ public:
     // Moves the queued events into this frame's; called by the world.
     void BeginFrame(double now);
 
-private:
+    // One event as a front end queued it, before the frame takes it.
     struct Queued {
         enum class Kind : std::uint8_t { Pointer, Back, App, Text } kind;
         PointerEvent pointer;
@@ -85,6 +86,12 @@ private:
         AppEvent app;
         TextEvent text = {};
     };
+    // What is queued for the next frame, in the order it came: a replay
+    // record copies it before the frame, and a replay queues it again.
+    const std::vector<Queued>& Queue() const { return m_queue; }
+    void Push(Queued event) { m_queue.push_back(std::move(event)); }
+
+private:
     std::vector<Queued> m_queue;
     std::vector<PointerEvent> m_framePointer;
     std::vector<AppEvent> m_frameApp;

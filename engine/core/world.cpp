@@ -400,7 +400,7 @@ void World::Step(double dt) {
     DispatchAppEvents();
     RunPhaseHooks(FramePhase::Input);
 
-    m_mainThread->Drain();
+    m_mainThread->Drain(m_gate);
 
     m_phase = FramePhase::Update;
     RunUpdate();

@@ -31,6 +31,8 @@
 
 namespace orin {
 
+class CompletionGate;
+
 enum class FramePhase : int {
     Input = 0,       // after input and app events were dispatched: network polling, event system
     Update = 1,      // after components' Update and invokes, before routines
@@ -104,6 +106,11 @@ public:
     using HookId = std::uint32_t;
     HookId AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(HookId id);
+
+    // Where completions from outside the frame are noted or held (a replay
+    // record or a replay; engine/core/completion_gate.h); nullptr: none.
+    void SetCompletionGate(CompletionGate* gate) { m_gate = gate; }
+    CompletionGate* completionGate() const { return m_gate; }
 
     // Errors of content and recoverable failures.
     void SetErrorSink(std::function<void(std::string_view)> sink) { m_errorSink = std::move(sink); }
@@ -233,6 +240,7 @@ private:
     std::vector<Ref<GameObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;
 
+    CompletionGate* m_gate = nullptr;
     std::function<void(std::string_view)> m_errorSink;
     std::set<std::string, std::less<>> m_reportedOnce;
 };

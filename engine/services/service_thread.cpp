@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/core/main_thread.h"
 #include "engine/core/report.h"
 
 namespace orin::services {
@@ -19,7 +20,9 @@ bool ServiceThread::Post(Task task, std::chrono::milliseconds delay) {
         std::lock_guard lock(m_mutex);
         if (m_stopping) return false;
         const Clock::time_point due = Clock::now() + (delay.count() > 0 ? delay : std::chrono::milliseconds(0));
-        m_tasks.emplace(std::make_pair(due, m_posted++), std::move(task));
+        std::string origin = IsServiceThread() ? m_runningOrigin + "." + std::to_string(m_children++)
+                                               : "r" + std::to_string(m_requests++);
+        m_tasks.emplace(std::make_pair(due, m_posted++), Queued{std::move(task), std::move(origin)});
     }
     m_wake.notify_one();
     return true;
@@ -41,6 +44,8 @@ std::size_t ServiceThread::Pending() const {
 }
 
 void ServiceThread::Run() {
+    // What this service posts to the game is told apart by the service's name.
+    MainThread::NameThisThread(m_name);
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_stopping) return;
@@ -56,9 +61,12 @@ void ServiceThread::Run() {
             m_wake.wait_until(lock, due);
             continue;
         }
-        Task task = std::move(first->second);
+        Task task = std::move(first->second.task);
+        m_runningOrigin = std::move(first->second.origin);
+        m_children = 0;
         m_tasks.erase(first);
         lock.unlock();
+        MainThread::SetThreadOrigin(m_runningOrigin);
         // An exception must not end the thread (and with it every later
         // event); the world's error sink is the main thread's, so it is
         // written out here.

@@ -9,6 +9,13 @@
 // the order they were posted in). Stop drops what has not run yet and joins
 // the thread; a task never runs after Stop has returned. The owner stops it
 // before it frees anything the tasks use.
+//
+// Each task has an origin that names it the same way in every run of the
+// same play: "rN" for the N-th task posted from outside the thread (the
+// game's requests), and the posting task's origin with ".N" for the N-th
+// task a task posts. What a task posts to the game's main thread carries it
+// (MainThread::SetThreadOrigin), so a replay can tell one answer from
+// another even when the service answers in another order.
 
 #include <chrono>
 #include <condition_variable>
@@ -50,9 +57,16 @@ private:
     std::string m_name;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    struct Queued {
+        Task task;
+        std::string origin;
+    };
     // Due time and posting order -> task.
-    std::multimap<std::pair<Clock::time_point, std::uint64_t>, Task> m_tasks;
+    std::multimap<std::pair<Clock::time_point, std::uint64_t>, Queued> m_tasks;
     std::uint64_t m_posted = 0;
+    std::uint64_t m_requests = 0;   // tasks posted from outside
+    std::string m_runningOrigin;    // the service thread's own: the task that runs
+    std::uint64_t m_children = 0;   // tasks the running task posted
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -347,4 +347,8 @@ Status SecurePrefs::Commit() {
     return written;
 }
 
+std::vector<std::pair<std::string, SecurePrefs::PrefValue>> SecurePrefs::Values() const {
+    return {m_values.begin(), m_values.end()};
+}
+
 }  // namespace orin::storage

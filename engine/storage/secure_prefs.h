@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Every value held, in key order: a replay record keeps the player's
+    // options as values, never the sealed file.
+    using PrefValue = std::variant<std::int32_t, std::int64_t, float, bool, std::string>;
+    std::vector<std::pair<std::string, PrefValue>> Values() const;
+
     // Writes the values when something changed since the last commit.
     Status Commit();
     bool HasUncommittedChanges() const { return m_dirty; }
@@ -89,7 +95,7 @@ public:
     bool keptDamagedAside() const { return m_keptAside; }
 
 private:
-    using Value = std::variant<std::int32_t, std::int64_t, float, bool, std::string>;
+    using Value = PrefValue;
 
     void LoadInstallKey(bool prefsExist);
     void LoadValues();

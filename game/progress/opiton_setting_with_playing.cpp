@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/core/wall_clock.h"
 #include "engine/core/world.h"
 #include "game/progress/progress_storage.h"
 
@@ -38,10 +39,11 @@ bool OpitonSettingWithPlaying::converted() {
 
 int OpitonSettingWithPlaying::Today() const {
     if (m_today) return m_today();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_mday;
+    // The world's clock, so a replay sees the day the recorded play saw.
+    const std::time_t local = static_cast<std::time_t>(orin::WallClock::Get().LocalNow());
+    std::tm day{};
+    gmtime_r(&local, &day);
+    return day.tm_mday;
 }
 
 void OpitonSettingWithPlaying::Init() {

@@ -1,10 +1,10 @@
 #include "game/services/game_link_controller.h"
 
-#include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/report.h"
+#include "engine/core/wall_clock.h"
 #include "engine/net/web_request.h"
 #include "game/core/game_config.h"
 
@@ -152,9 +152,7 @@ std::optional<GamesLinkData> Controller::Parse(std::string_view text, std::strin
 void Controller::Load(std::function<void()> callback) {
     m_gameLinkData.reset();
     m_callback = std::move(callback);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now = orin::WallClock::Get().UtcNow();
     // A request still under way is left to end by itself; its answer is no
     // longer wanted.
     auto request = orin::net::WebRequest::Get(RequestUrl(now));

@@ -76,6 +76,7 @@ void SettingUIComponent::Fields(orin::FieldMap& f) {
     f("transferIdPlaceholderText", transferIdPlaceholderText);
     f("loadOtherDeviceButton", loadOtherDeviceButton);
     f("loadOtherDeviceText", loadOtherDeviceText);
+    f("reportProblemText", reportProblemText);
 }
 
 void SettingUIComponent::Methods(orin::MethodMap& m) {
@@ -90,6 +91,7 @@ void SettingUIComponent::Methods(orin::MethodMap& m) {
     m("LoadOtherDeviceGameData", &SettingUIComponent::LoadOtherDeviceGameData);
     m("NoticePopOpen", &SettingUIComponent::NoticePopOpen);
     m("OpenCredits", &SettingUIComponent::OpenCredits);
+    m("ReportProblem", &SettingUIComponent::ReportProblem);
 }
 
 // --- The panel ---------------------------------------------------------------------
@@ -170,6 +172,7 @@ void SettingUIComponent::SetLabels() {
     SetText(transferIdNoteText, Text(TXT_TRANSFER_ID_NOTE));
     SetText(transferIdPlaceholderText, Text(TXT_TRANSFER_ID_HINT));
     SetText(loadOtherDeviceText, Text(TXT_LOAD_OTHER_DEVICE));
+    SetText(reportProblemText, Text(TXT_REPORT_PROBLEM));
     SetText(versionInfoText, util::Format("v{0} ({1})", VersionInfo::version, VersionInfo::versionCode));
     if (ReadingOptionsCard* card = readingOptionsCard()) card->SetLabels();
 }

@@ -58,6 +58,12 @@ public:
     static constexpr int TXT_LANGUAGE_ASK = 44;
     static constexpr int BTN_CONFIRM = 22;
     static constexpr int BTN_CANCEL = 23;
+    // "Report a problem" (setting_report_problem.cpp).
+    static constexpr int TXT_REPORT_PROBLEM = 9260;
+    static constexpr int TXT_REPORT_SAVED = 9261;
+    static constexpr int TXT_REPORT_FAILED = 9262;
+    static constexpr int TXT_REPORT_MAIL_SUBJECT = 9263;
+    static constexpr int TXT_REPORT_MAIL_BODY = 9264;
 
     orin::Ref<orin::ui::GraphicRaycaster> graphicRaycaster;
     // Labels.
@@ -92,6 +98,8 @@ public:
     orin::Ref<orin::ui::Text> transferIdPlaceholderText;
     orin::Ref<orin::ui::Button> loadOtherDeviceButton;
     orin::Ref<orin::ui::Text> loadOtherDeviceText;
+    // "Report a problem": the button's label.
+    orin::Ref<orin::ui::Text> reportProblemText;
 
     // --- The panel.
     void Initialize(GameUIComponent& gameUI) override;
@@ -116,6 +124,9 @@ public:
     void NoticePopOpen();
     // Opens the credits sheet over this one.
     void OpenCredits();
+    // "Report a problem": writes the bug report into the save folder, says
+    // where it is and opens a mail to the studio to attach it to.
+    void ReportProblem();
 
     Languages chosenLanguage() const { return m_chosenLanguage; }
     PopupMessage* languageChangeMessage() const;

@@ -1,9 +1,9 @@
 #include "game/store/reward_ad_cool_time.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 
+#include "engine/core/wall_clock.h"
 #include "engine/core/world.h"
 #include "game/progress/progress_storage.h"
 
@@ -18,10 +18,10 @@ constexpr std::int64_t kDay = 86400;
 RewardADCoolTime& RewardADCoolTime::Get() { return orin::World::Get().services().Get<RewardADCoolTime>(); }
 
 std::int64_t RewardADCoolTime::LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<std::int64_t>(timegm(&local));
+    // Read through the world's clock when one runs, so a replay sees the
+    // recorded time.
+    if (orin::World::Current()) return orin::WallClock::Get().LocalNow();
+    return orin::WallClock::SystemRead(orin::WallClock::Reading::Local);
 }
 
 std::int64_t RewardADCoolTime::Now() const { return m_clock ? m_clock() : LocalNow(); }

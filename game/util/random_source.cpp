@@ -4,10 +4,11 @@
 
 namespace vela::util {
 
-RandomSource::RandomSource() {
+RandomSource::RandomSource() { Seed(DeviceSeed()); }
+
+std::uint64_t RandomSource::DeviceSeed() {
     std::random_device device;
-    const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    m_engine.seed(seed);
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 RandomSource& RandomSource::Get() { return orin::World::Get().services().Get<RandomSource>(); }

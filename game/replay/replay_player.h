@@ -1,0 +1,77 @@
+#pragma once
+// Plays a replay record back into a world: seeds its random source with the
+// recorded seed, answers every reading of its calendar clock with the
+// recorded value, and, as its completion gate, lets each completion from
+// outside the frame run in exactly the frame it ran in when recorded (an
+// early one waits; for a late one the frame waits). Before each frame it
+// queues the recorded input and gives the frame's recorded length. Made by
+// the front end that replays (`vela --replay`); main thread only.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/completion_gate.h"
+#include "game/replay/replay_record.h"
+
+namespace orin {
+class World;
+}
+
+namespace vela::replay {
+
+class ReplayPlayer final : public orin::CompletionGate {
+public:
+    explicit ReplayPlayer(ReplayRecord record);
+    ~ReplayPlayer() override;
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
+
+    // "" when the record was made by this version of the game on this
+    // content; otherwise what differs, in a sentence.
+    static std::string Mismatch(const ReplayHeader& header, std::string_view contentHash);
+
+    // Takes over the world's random seed, clock and completion gate.
+    void Attach(orin::World& world);
+    // Before the next frame: queues its input, hands its scrolls to
+    // `scroll` (the front end's to carry out) and sets `dt` to its length.
+    // False once the record has no frame left (or was cut there).
+    bool BeforeFrame(double& dt, const std::function<void(const ReplayEvent&)>& scroll = {});
+
+    // The frame the record ends with.
+    std::uint64_t lastFrame() const { return m_last; }
+    const ReplayRecord& record() const { return m_record; }
+    // What did not go as recorded (a late completion that never came, a
+    // clock read the record has no answer for); empty for an exact replay.
+    const std::vector<std::string>& problems() const { return m_problems; }
+    // The record stops at a cut mark (it reached its size limit).
+    bool cutShort() const { return m_cutAt != 0; }
+
+    // orin::CompletionGate
+    bool Holding() const override { return true; }
+    void Passed(std::string_view) override {}
+    std::vector<std::string> TakeDue(std::string_view prefix) override;
+    void Missed(std::string_view channel) override;
+    double LateWait() const override { return m_lateWait; }
+    void SetLateWait(double seconds) { m_lateWait = seconds; }
+
+private:
+    std::uint64_t Frame() const;
+
+    ReplayRecord m_record;
+    orin::World* m_world = nullptr;
+    std::map<std::uint64_t, std::vector<const ReplayEvent*>> m_frames;   // length and input
+    std::map<std::uint64_t, std::vector<std::string>> m_due;             // completions
+    std::deque<const ReplayEvent*> m_clock;
+    std::uint64_t m_last = 0;
+    std::uint64_t m_cutAt = 0;
+    double m_length = 1.0 / 60.0;
+    double m_lateWait = 10.0;
+    std::vector<std::string> m_problems;
+};
+
+}  // namespace vela::replay

@@ -1,0 +1,210 @@
+#include "game/replay/replay_format.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/crypto/sha256.h"
+
+namespace vela::replay {
+namespace {
+
+using Queued = orin::Input::Queued;
+
+ReplayEvent Input(std::uint64_t frame, Queued q) {
+    ReplayEvent e;
+    e.frame = frame;
+    e.kind = ReplayEvent::Kind::Input;
+    e.input = std::move(q);
+    return e;
+}
+
+Queued Pointer(orin::PointerEvent::Kind kind, float x, float y, int id = 0) {
+    Queued q{Queued::Kind::Pointer, {}, false, {}, {}};
+    q.pointer.kind = kind;
+    q.pointer.position = {x, y};
+    q.pointer.pointerId = id;
+    return q;
+}
+
+Queued App(orin::AppEvent::Kind kind, bool value) { return {Queued::Kind::App, {}, false, {kind, value}, {}}; }
+
+std::string Sha(std::string_view bytes) {
+    return orin::crypto::ToHex(orin::crypto::Sha256Digest(orin::crypto::AsBytes(bytes)));
+}
+
+ReplayHeader SampleHeader() {
+    ReplayHeader h;
+    h.gameVersion = "1.0.21";
+    h.versionCode = 92;
+    h.contentHash = std::string(64, 'a');
+    h.deviceLang = "ko KR";  // a blank that must survive the escape
+    h.speed = 1.25f;
+    h.renderer = "offscreen-software";
+    h.width = 540;
+    h.height = 960;
+    h.seed = 18446744073709551615ull;
+    const std::string bytes("a\0b\nc%", 6);  // NUL, a line break and the escape sign
+    h.saves.push_back(StartingFile{"AutoSavedGameData.bytes", bytes.size(), Sha(bytes), bytes});
+    h.saves.push_back(StartingFile{"CollectableItemData.bytes", 900000, std::string(64, 'b'), std::nullopt});
+    h.prefs = {{"BackgroundVolume", 0.3f},
+               {"ClearCount", std::int32_t{-4}},
+               {"RecordUnixTimestamp", std::int64_t{1767000000123}},
+               {"GameReviewCheck", true},
+               {"Odd key%", std::string("two words\nand a line")}};
+    return h;
+}
+
+std::vector<ReplayEvent> SampleEvents() {
+    std::vector<ReplayEvent> out;
+    ReplayEvent dt;
+    dt.frame = 1;
+    dt.kind = ReplayEvent::Kind::FrameLength;
+    dt.seconds = 1.0 / 60.0;
+    out.push_back(dt);
+    ReplayEvent clock;
+    clock.frame = 3;
+    clock.kind = ReplayEvent::Kind::Clock;
+    clock.reading = orin::WallClock::Reading::Local;
+    clock.clock = -86401;
+    out.push_back(clock);
+    out.push_back(Input(40, Pointer(orin::PointerEvent::Kind::Down, 540.123456f, 960.5f)));
+    out.push_back(Input(40, Pointer(orin::PointerEvent::Kind::Move, 1.0e-7f, -3.5f, 7)));
+    out.push_back(Input(41, Pointer(orin::PointerEvent::Kind::Up, 540.123456f, 960.5f)));
+    out.push_back(Input(50, {Queued::Kind::Back, {}, true, {}, {}}));
+    out.push_back(Input(51, {Queued::Kind::Back, {}, false, {}, {}}));
+    out.push_back(Input(60, {Queued::Kind::Text, {}, false, {}, {orin::TextEvent::Kind::Enter, {}}}));
+    out.push_back(Input(60, {Queued::Kind::Text, {}, false, {}, {orin::TextEvent::Kind::Backspace, {}}}));
+    out.push_back(Input(70, App(orin::AppEvent::Kind::Focus, false)));
+    out.push_back(Input(71, App(orin::AppEvent::Kind::Pause, true)));
+    ReplayEvent done;
+    done.frame = 71;
+    done.kind = ReplayEvent::Kind::Completion;
+    done.channel = "thread:house ads";
+    out.push_back(done);
+    ReplayEvent scroll;
+    scroll.frame = 72;
+    scroll.kind = ReplayEvent::Kind::ScrollAt;
+    scroll.input.pointer.position = {300.0f, 1200.25f};
+    scroll.delta = -160.0f;
+    out.push_back(scroll);
+    ReplayEvent page;
+    page.frame = 72;
+    page.kind = ReplayEvent::Kind::ScrollChat;
+    page.delta = 1.0f;
+    page.pages = true;
+    out.push_back(page);
+    ReplayEvent longer = dt;
+    longer.frame = 80;
+    longer.seconds = 0.0173459;
+    out.push_back(longer);
+    out.push_back(Input(90, App(orin::AppEvent::Kind::Quit, true)));
+    return out;
+}
+
+// A record as the recorder writes it: the header piece, then events in two pieces.
+std::string Sample(const ReplayHeader& h, const std::vector<ReplayEvent>& events, const ReplayEnd* end) {
+    std::string a, b;
+    for (std::size_t i = 0; i < events.size(); ++i) (i < events.size() / 2 ? a : b) += ReplayFormat::EventLine(events[i]);
+    if (end) b += ReplayFormat::EndLines(*end);
+    return ReplayFormat::Preamble() + ReplayFormat::Chunk(0, ReplayFormat::HeaderLines(h)) + ReplayFormat::Chunk(1, a) +
+           ReplayFormat::Chunk(2, b);
+}
+
+TEST(ReplayFormat, EverythingWrittenReadsBackTheSame) {
+    const ReplayHeader h = SampleHeader();
+    const std::vector<ReplayEvent> events = SampleEvents();
+    const ReplayEnd end{90, std::string(64, 'c'), {{"AutoSavedGameData.bytes", std::string(64, 'd')}}};
+
+    const ParseResult parsed = ReplayFormat::Parse(Sample(h, events, &end));
+    ASSERT_TRUE(parsed.record) << parsed.offset << ": " << parsed.error;
+    EXPECT_EQ(parsed.record->header, h);
+    EXPECT_EQ(parsed.record->events, events);
+    ASSERT_TRUE(parsed.record->end);
+    EXPECT_EQ(*parsed.record->end, end);
+    EXPECT_EQ(parsed.record->LastFrame(), 90u);
+}
+
+// What a player types may be a cloud save's transfer code: only its length
+// is kept, and it replays as that many zeros.
+TEST(ReplayFormat, TypedTextKeepsOnlyItsLength) {
+    const ReplayEvent typed = Input(12, {Queued::Kind::Text, {}, false, {}, {orin::TextEvent::Kind::Text, "K7Q-한글"}});
+    const std::string line = ReplayFormat::EventLine(typed);
+    EXPECT_EQ(line, "12 typed 6\n");
+    const ParseResult parsed = ReplayFormat::Parse(Sample(SampleHeader(), {typed}, nullptr));
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    ASSERT_EQ(parsed.record->events.size(), 1u);
+    EXPECT_EQ(parsed.record->events[0].input.text.text, "000000");
+}
+
+// A record the game was killed during stops after a whole piece: it reads,
+// without an end.
+TEST(ReplayFormat, ARecordWithoutItsEndReads) {
+    const ParseResult parsed = ReplayFormat::Parse(Sample(SampleHeader(), SampleEvents(), nullptr));
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    EXPECT_FALSE(parsed.record->end);
+    EXPECT_EQ(parsed.record->LastFrame(), 90u);
+}
+
+TEST(ReplayFormat, DamagedOrCutRecordsAreRefusedWithTheirOffset) {
+    const ReplayEnd end{90, std::string(64, 'c'), {}};
+    const std::string good = Sample(SampleHeader(), SampleEvents(), &end);
+    const std::size_t chunk1 = good.find("#chunk 1 ");
+    const std::size_t chunk2 = good.find("#chunk 2 ");
+    const std::size_t body2 = good.find('\n', chunk2) + 1;
+    ASSERT_NE(chunk1, std::string::npos);
+    ASSERT_NE(chunk2, std::string::npos);
+
+    // A piece rebuilt around one changed line keeps a good checksum, so the
+    // line itself is what is refused.
+    auto withLine = [&](const std::string& line) {
+        std::string body = line;
+        return good.substr(0, chunk2) + ReplayFormat::Chunk(2, body);
+    };
+
+    // A line of a rebuilt last piece: its place counts from that piece's body.
+    auto inBody = [chunk2](std::size_t extra) {
+        return [chunk2, extra](const std::string& made) { return made.find('\n', chunk2) + 1 + extra; };
+    };
+    auto at = [](std::size_t offset) { return [offset](const std::string&) { return offset; }; };
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;
+        std::function<std::size_t(const std::string&)> offset;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"cut inside a piece", [&] { return good.substr(0, body2 + 10); }, at(chunk2), "cut short"},
+        {"cut inside a piece's line", [&] { return good.substr(0, chunk2 + 5); }, at(chunk2), "cut short"},
+        {"a byte changed", [&] { std::string d = good; d[body2 + 3] ^= 0x20; return d; }, at(chunk2), "damaged"},
+        {"a piece left out", [&] { return good.substr(0, chunk1) + good.substr(chunk2); }, at(chunk1), "where chunk 1 belongs"},
+        {"not a record", [] { return std::string("PK\3\4 an archive"); }, at(0), "not a replay record"},
+        {"a newer format", [&] { return "vela-replay 2\n" + good.substr(good.find('\n') + 1); }, at(12), "format version 2"},
+        {"frames going back", [&] { return withLine("95 focus 1\n12 focus 0\n"); }, inBody(11), "the frames go back"},
+        {"an unknown event", [&] { return withLine("95 jump 3\n"); }, inBody(0), "unknown event"},
+        {"a bad number", [&] { return withLine("95 down 1x 2 0\n"); }, inBody(0), "bad pointer"},
+        {"garbage between pieces", [&] { return good.substr(0, chunk2) + "junk\n" + good.substr(chunk2); }, at(chunk2), "chunk line"},
+    };
+    for (const Case& c : cases) {
+        const std::string made = c.make();
+        const ParseResult r = ReplayFormat::Parse(made);
+        EXPECT_FALSE(r.record) << c.what;
+        EXPECT_EQ(r.offset, c.offset(made)) << c.what << ": " << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+    }
+}
+
+TEST(ReplayFormat, EscapesRoundTripEveryByte) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    const std::string escaped = ReplayFormat::Escape(all);
+    EXPECT_EQ(escaped.find(' '), std::string::npos);
+    EXPECT_EQ(escaped.find('\n'), std::string::npos);
+    EXPECT_EQ(ReplayFormat::Unescape(escaped), all);
+    for (const char* bad : {"%", "%4", "%G0", "ab%z1"}) EXPECT_FALSE(ReplayFormat::Unescape(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace vela::replay
