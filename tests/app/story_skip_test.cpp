@@ -262,5 +262,27 @@ TEST_F(StorySkipTest, AForcedPictureAnAnimationAndFadesKeepTheirCourseUnderTheSk
     EXPECT_EQ(DataManager::GetBackgroundMusicHistory(), "");
 }
 
+TEST_F(StorySkipTest, TheRouteMapCountsTheShareReadFromTheChapterFilesAlone) {
+    ASSERT_EQ(Run("until-text \"Tap to continue\"\n"), ScriptRunner::Result::Passed) << out.str();
+    // The sample's chapter 1 has 47 nodes (its table file), and is not loaded.
+    ChapterReadShare& share = ChapterReadShare::Get();
+    ASSERT_EQ(share.NodeIds(1).size(), 47u);
+    EXPECT_EQ(share.Percent(1), 0);
+    ReadMemory& memory = ReadMemory::Get();
+    for (std::size_t i = 0; i < 20; ++i) memory.MarkRead(share.NodeIds(1)[i]);
+    EXPECT_EQ(share.Percent(1), 20 * 100 / 47);
+    // A node a content update removed counts for nothing.
+    memory.MarkRead(10009990);
+    EXPECT_EQ(share.Percent(1), 20 * 100 / 47);
+    for (int id : share.NodeIds(1)) memory.MarkRead(id);
+    EXPECT_EQ(share.Percent(1), 100);
+    EXPECT_EQ(share.PercentText(1), "100% read");
+    EXPECT_EQ(share.Percent(2), 0);
+    // A chapter without a file reads as nothing read, reported.
+    EXPECT_TRUE(share.NodeIds(9).empty());
+    EXPECT_EQ(share.Percent(9), 0);
+    EXPECT_NE(errors.find("ChatData9.bytes"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace vela::app::test
