@@ -12,6 +12,7 @@ namespace vela {
 void StorySkipButton::Fields(orin::FieldMap& f) {
     f("m_button", m_button);
     f("m_onLook", m_onLook);
+    f("m_icons", m_icons);
 }
 
 void StorySkipButton::Methods(orin::MethodMap& m) { m("OnClick", &StorySkipButton::OnClick); }
@@ -32,6 +33,13 @@ void StorySkipButton::LateUpdate() {
     if (UIExtension::Button* button = m_button.Get()) {
         const bool pressable = chat && game->interactable() && !chat->WaitsForChoice();
         if (button->Interactable() != pressable) button->SetInteractable(pressable);
+        for (const auto& ref : m_icons) {
+            orin::ui::Image* icon = ref.Get();
+            if (!icon) continue;
+            orin::Color c = icon->color();
+            c.a = pressable ? 1.0f : DISABLED_ICON_ALPHA;
+            icon->SetColor(c);
+        }
     }
 }
 

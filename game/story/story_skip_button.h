@@ -6,8 +6,10 @@
 // screen's template, under the play and pause holder (shown with the chat).
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_element.h"
 #include "game/ui/button.h"
 
@@ -24,6 +26,10 @@ public:
     orin::Ref<UIExtension::Button> m_button;
     // Shown while the fast-forward is on.
     orin::Ref<orin::GameObject> m_onLook;
+    // The icon while it is off: dimmed while the control takes no press,
+    // as the play and pause buttons dim.
+    std::vector<orin::Ref<orin::ui::Image>> m_icons;
+    static constexpr float DISABLED_ICON_ALPHA = 0.35f;
 
     void OnClick();
 
