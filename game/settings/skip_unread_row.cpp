@@ -36,7 +36,12 @@ SkipUnreadRow* SkipUnreadRow::AttachTo(orin::GameObject& sheet) {
     if (!card) return nullptr;
     card->SetName(std::string(CARD_NAME));
     auto* cardRect = card->GetComponent<orin::ui::RectTransform>();
-    const orin::GameObject* above = list->Find(CARD_ABOVE);
+    // Last of the option cards (under the language card and any row put
+    // there before it), right above the cloud section: in the list's order
+    // as on the screen.
+    orin::GameObject* below = list->Find(CARD_BELOW);
+    const int at = below ? below->GetSiblingIndex() : -1;
+    orin::GameObject* above = at > 0 ? list->GetChild(static_cast<std::size_t>(at - 1)) : list->Find(CARD_ABOVE);
     const auto* aboveRect = above ? above->GetComponent<orin::ui::RectTransform>() : nullptr;
     if (cardRect && aboveRect) {
         // Cards hang from the list's top edge: y is the top, going down.
@@ -50,6 +55,7 @@ SkipUnreadRow* SkipUnreadRow::AttachTo(orin::GameObject& sheet) {
             }
         }
         cardRect->SetAnchoredPositionY(top);
+        if (at >= 0) card->SetSiblingIndex(at);
         if (auto* listRect = list->GetComponent<orin::ui::RectTransform>()) {
             listRect->SetSizeDelta({listRect->sizeDelta().x, listRect->sizeDelta().y + room});
         }

@@ -2,8 +2,9 @@
 // The settings sheet's "skip unread lines too" row: a card with a switch for
 // the option that lets the story's fast-forward run through lines not read
 // before (off unless the player turns it on). Its card comes from its own
-// template, put into the sheet's card list below the language card when the
-// sheet is initialised; the cards under it move down to make room. The row
+// template, put into the sheet's card list as the last option card (above
+// the cloud section) when the sheet is initialised; the cards under it move
+// down to make room. The row
 // shows the stored option whenever the sheet opens.
 
 #include <string_view>
@@ -26,8 +27,10 @@ class SkipUnreadRow : public orin::ui::UIElement {
 public:
     static constexpr std::string_view TEMPLATE_PATH = "Prefabs/GameUI/SettingSkipUnreadRow";
     static constexpr std::string_view CARD_NAME = "SkipUnreadCard";
-    // The sheet's card list and the card the row goes below.
+    // The sheet's card list, the card the row goes above and, without it,
+    // the one it goes below.
     static constexpr std::string_view CARD_LIST = "Scroll/Viewport/Content";
+    static constexpr std::string_view CARD_BELOW = "CloudSection";
     static constexpr std::string_view CARD_ABOVE = "LanguageCard";
     static constexpr float CARD_GAP = 28.0f;
     static constexpr int TXT_SKIP_UNREAD_LINES = 9321;
