@@ -17,6 +17,8 @@
 #include "game/localisation/string_table.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
+#include "game/story/select_cell.h"
+#include "game/story/story_skip.h"
 
 namespace vela::app {
 
@@ -56,6 +58,8 @@ constexpr int kPlayTxt = 9042;
 constexpr int kPauseTxt = 9043;
 constexpr int kTicketsTxt = 9044;
 constexpr int kCloseTxt = 9045;
+constexpr int kSkipTxt = 9320;
+constexpr int kChosenBeforeTxt = 9323;
 
 std::string Lang(int code) { return std::string(StringTable::Get().Lang(code).content); }
 
@@ -98,6 +102,7 @@ std::string TuiFrontEnd::ButtonLabel(std::string_view objectName, std::string_vi
         {"ChatButton", kChatTabTxt},              {"CharacterListButton", Define::CHARACTER},
         {"TimelineButton", Define::TIME_LINE},    {"PlayBtn", kPlayTxt},
         {"PauseBtn", kPauseTxt},                  {"CloseButton", kCloseTxt},
+        {"SkipBtn", kSkipTxt},
     };
     for (const Named& n : kNamed) {
         if (n.object != objectName) continue;
@@ -152,7 +157,12 @@ void TuiFrontEnd::Refresh() {
                 continue;
             }
             if (b.inChat != (pass == 0)) continue;
-            numbered += "  " + std::to_string(buttons.size() + 1) + ") " + ButtonLabel(b.object->name(), b.label) + '\n';
+            std::string label = ButtonLabel(b.object->name(), b.label);
+            // An answer taken in an earlier play-through says so.
+            if (const orin::GameObject* mark = b.object->Find(SelectCell::CHOSEN_MARK); mark && mark->activeSelf()) {
+                label += " [" + Lang(kChosenBeforeTxt) + "]";
+            }
+            numbered += "  " + std::to_string(buttons.size() + 1) + ") " + label + '\n';
             buttons.emplace_back(b.object);
         }
     }
@@ -171,7 +181,7 @@ void TuiFrontEnd::Refresh() {
         at = end + 1;
     }
     if (key != m_lastScreen) {
-        m_out << "----\n" << screen << "[number or letter: press, Enter: tap the chat, b: back, q: quit]\n";
+        m_out << "----\n" << screen << "[number or letter: press, Enter: tap the chat, s: skip, b: back, q: quit]\n";
         m_lastScreen = std::move(key);
     }
     m_buttons = std::move(buttons);
@@ -188,6 +198,19 @@ bool TuiFrontEnd::Handle(std::string_view line) {
     }
     if (line == "b") {
         m_session.BackKey();
+        return true;
+    }
+    if (line == "s") {
+        // The fast-forward, as the game screen's control switches it.
+        GameUIComponent* game = GameUIComponent::Get();
+        ChatUIComponent* chat = game ? game->chatUIComponent.Get() : nullptr;
+        if (chat && chat->gameObject()->activeInHierarchy() && game->focused() &&
+            game->currentSelectedTabUI() == TabUIType::Chat) {
+            StorySkip::Toggle(*chat);
+            m_out << (StorySkip::Get().Skipping() ? ">> " : "|| ") << Lang(kSkipTxt) << '\n';
+        } else {
+            m_out << "? no chat to skip\n";
+        }
         return true;
     }
     if (line.empty()) {

@@ -22,6 +22,7 @@
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 #include "game/story/select_cell.h"
+#include "game/story/story_skip.h"
 
 namespace vela::app {
 namespace {
@@ -206,6 +207,7 @@ void WindowFrontEnd::Frame(double dt) {
         m_session.RequestQuit();
         m_quitPushed = true;
     }
+    HoldSkip((SDL_GetModState() & KMOD_CTRL) != 0);
     m_session.Step(dt);
     UpdateFocusRing();
 }
@@ -214,6 +216,20 @@ void WindowFrontEnd::WatchFrame(double dt) {
     m_watchOnly = true;
     PollEvents();
     m_session.Step(dt);
+}
+
+void WindowFrontEnd::HoldSkip(bool held) {
+    // Only over the chat in front: Ctrl held over a window or another tab
+    // fast-forwards nothing.
+    ChatUIComponent* chat = held ? ChatInFront(m_session.world()) : nullptr;
+    held = held && chat;
+    if (held == m_skipHeld) return;
+    m_skipHeld = held;
+    if (chat) {
+        StorySkip::Hold(*chat, true);
+    } else {
+        StorySkip::Get().SetHeld(false);
+    }
 }
 
 void WindowFrontEnd::RunKey(KeyBinding binding) {

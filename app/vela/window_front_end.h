@@ -12,8 +12,9 @@
 // scroll the chat (scrolling up pauses the walk, as a drag does), Space and
 // Enter tap the chat, 1 to 4 pick an option of the choice on screen, Tab and
 // Shift-Tab move a focus ring over the buttons a tap would press and Enter
-// presses the ringed one, F11 switches full screen, and R reads the last
-// story line aloud again when the story is read aloud.
+// presses the ringed one, F11 switches full screen, R reads the last story
+// line aloud again when the story is read aloud, and holding Ctrl over the
+// chat fast-forwards the story through the lines read before.
 
 #include <chrono>
 #include <cstdint>
@@ -107,12 +108,16 @@ private:
     void MoveFocus(int step);
     // Keeps the ring on its button, or hides it when the button cannot be pressed any more.
     void UpdateFocusRing();
+    // The skip key's state this frame (Ctrl down).
+    void HoldSkip(bool held);
     void ToggleFullScreen();
 
     GameSession& m_session;
     std::unique_ptr<orin::render::SdlRenderer> m_renderer;
     bool m_closeAsked = false;
     bool m_watchOnly = false;
+    // Ctrl is held over the chat: the story fast-forwards while it is.
+    bool m_skipHeld = false;
     bool m_quitPushed = false;
     bool m_screenSaverOff = false;
     orin::Vec2 m_mouse;  // the mouse's last canvas point, for the wheel

@@ -19,6 +19,7 @@
 #include "game/services/recommendation_games_link_group.h"
 #include "game/settings/reading_options_card.h"
 #include "game/settings/setting_ui_component.h"
+#include "game/settings/skip_unread_row.h"
 #include "game/store/store_components.h"
 #include "game/story/chat_cell_components.h"
 #include "game/story/game_ui_component.h"
@@ -57,6 +58,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     registry.Register<TemplateChildren>("TemplateChildren");
     registry.Register<SettingUIComponent>("SettingUIComponent");
     registry.Register<ReadingOptionsCard>("ReadingOptionsCard");
+    registry.Register<SkipUnreadRow>("SkipUnreadRow");
 }
 
 }  // namespace vela

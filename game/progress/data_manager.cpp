@@ -31,6 +31,7 @@
 #include "game/progress/option_setting.h"
 #include "game/progress/progress_alerts.h"
 #include "game/progress/progress_notices.h"
+#include "game/progress/read_memory.h"
 #include "game/util/format.h"
 
 namespace vela {
@@ -141,6 +142,7 @@ bool IsMainKey(std::string_view key) {
 
 bool IsCollectKey(std::string_view key) {
     if (key == kAchievementUpdatedKey || key == kHistoryUpdatedKey || key == kRouteUpdatedKey) return true;
+    if (ReadMemory::IsReadMemoryKey(key)) return true;
     // "<kind>_<number>_State"
     static constexpr std::string_view kKinds[] = {"Achievement", "AchievementHint", "History",
                                                   "HistoryHint", "HistoryDisable",  "Route"};
@@ -409,6 +411,9 @@ void DataManager::LoadGameDataFromAutoSavedGameData() {
     if (state.id == 0) Id(Define::DefaultChatDataID);
     // A restart the power cut short of its history entries.
     ApplyPendingHistoryDisable(saves);
+    // What was read stays read: the file's memory joins what this run holds
+    // (a reload after a download or at the title keeps lines read since).
+    ReadMemory::Get().Merge(saves, kCollect);
 }
 
 bool DataManager::IsConvertCharacterInfoAddList() { return State().isConvertCharacterInfoAddList; }
@@ -429,6 +434,25 @@ int DataManager::Route() { return State().route; }
 void DataManager::Route(int value) { State().route = value; }
 
 // ---------------------------------------------------------------- [saving]
+
+namespace {
+
+// The read memory rides the save points: written into the collectibles file
+// in the save point's sync batch, before the backups rotate, and only when
+// something was read since the last write.
+void WriteReadMemory(SaveFile& saves) {
+    ReadMemory& memory = ReadMemory::Get();
+    if (!memory.dirty()) return;
+    Status written = saves.Update(kCollect, [&](SaveDocument& doc) { memory.WriteTo(doc); });
+    if (written.ok()) {
+        memory.MarkWritten();
+    } else {
+        // Kept in memory for the next save point.
+        ReportFailure(written, "the read lines");
+    }
+}
+
+}  // namespace
 
 void DataManager::SaveGameDataToAutoSavedGameData() {
     if (SavingHeld()) {
@@ -453,6 +477,7 @@ void DataManager::SaveGameDataToAutoSavedGameData() {
             ReportFailure(saved, "the story position");
             return;
         }
+        WriteReadMemory(saves);
         Backup();
         Status synced = batch.Finish();
         if (!synced.ok()) {
@@ -548,6 +573,7 @@ bool DataManager::RestartFromCheckpoint(const Restart& restart) {
             state.timeLineChatId = timeLineBefore;
             return false;
         }
+        WriteReadMemory(saves);
         Backup();
         Status synced = batch.Finish();
         if (!synced.ok()) orin::ReportError("the restart did not reach the disk: " + synced.message());
@@ -821,6 +847,8 @@ float DataManager::EffectSoundVolume() { return OptionSetting::Get().EffectSound
 void DataManager::EffectSoundVolume(float volume) { OptionSetting::Get().EffectSoundVolume(volume); }
 float DataManager::ChatAppearingSpeed() { return OptionSetting::Get().ChatAppearingSpeed(); }
 void DataManager::ChatAppearingSpeed(float speed) { OptionSetting::Get().ChatAppearingSpeed(speed); }
+bool DataManager::SkipUnreadLines() { return OptionSetting::Get().SkipUnreadLines(); }
+void DataManager::SkipUnreadLines(bool skip) { OptionSetting::Get().SkipUnreadLines(skip); }
 bool DataManager::DidEndCreditDisplayed() { return OpitonSettingWithPlaying::Get().DidEndCreditDisplayed(); }
 void DataManager::DidEndCreditDisplayed(bool displayed) {
     OpitonSettingWithPlaying::Get().DidEndCreditDisplayed(displayed);

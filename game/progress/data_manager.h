@@ -183,6 +183,9 @@ public:
     static void EffectSoundVolume(float volume);
     static float ChatAppearingSpeed();
     static void ChatAppearingSpeed(float speed);
+    // Fast-forward also runs through lines not read before.
+    static bool SkipUnreadLines();
+    static void SkipUnreadLines(bool skip);
     static bool DidEndCreditDisplayed();
     static void DidEndCreditDisplayed(bool displayed);
     static int ClearCount();

@@ -21,6 +21,7 @@ void OptionSetting::Sync() {
     _effectSoundVolume = -1.0f;
     _chatAppearingSpeed = -1.0f;
     _selfVoicing = -1;
+    _skipUnreadLines = -1;
 }
 
 bool OptionSetting::converted() {
@@ -161,6 +162,18 @@ void OptionSetting::ApplyReadingOptions() {
     options.SetTextSize(TextSizeSetting());
     options.SetHighContrast(HighContrast());
     options.SetReducedMotion(ReducedMotion());
+}
+
+bool OptionSetting::SkipUnreadLines() {
+    Sync();
+    if (_skipUnreadLines < 0) _skipUnreadLines = ProgressStorage::Get().prefs().GetBool(SkipUnreadLinesKey, false) ? 1 : 0;
+    return _skipUnreadLines == 1;
+}
+
+void OptionSetting::SkipUnreadLines(bool skip) {
+    Sync();
+    _skipUnreadLines = skip ? 1 : 0;
+    ProgressStorage::Get().prefs().SetBool(SkipUnreadLinesKey, skip);
 }
 
 }  // namespace vela

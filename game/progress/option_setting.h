@@ -30,6 +30,8 @@ public:
     static constexpr std::string_view TextSizeKey = "TextSize";
     static constexpr std::string_view HighContrastKey = "HighContrast";
     static constexpr std::string_view ReducedMotionKey = "ReducedMotion";
+    // Fast-forward runs through lines not read before too (off unless set).
+    static constexpr std::string_view SkipUnreadLinesKey = "SkipUnreadLines";
     static constexpr float DEFAULT_VOLUME = 0.5f;
 
     // The current world's options.
@@ -51,6 +53,8 @@ public:
     // Never 0 or below: the story player divides its delays by it.
     float ChatAppearingSpeed();
     void ChatAppearingSpeed(float speed);
+    bool SkipUnreadLines();
+    void SkipUnreadLines(bool skip);
 
     // Each setter stores the option and applies it to the running game
     // (Accessibility) at once.
@@ -83,6 +87,7 @@ private:
     float _effectSoundVolume = -1.0f;
     float _chatAppearingSpeed = -1.0f;
     int _selfVoicing = -1;  // -1: not read yet, else 0 or 1
+    int _skipUnreadLines = -1;  // -1: not read yet
 };
 
 }  // namespace vela

@@ -20,6 +20,7 @@
 #include "game/progress/data_manager.h"
 #include "game/progress/user_game_data_storage.h"
 #include "game/settings/settings_flow.h"
+#include "game/settings/skip_unread_row.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/popup_message_utility.h"
@@ -113,6 +114,7 @@ void SettingUIComponent::Initialize(GameUIComponent& gameUI) {
     if (PopupMessage* box = m_languageChangeMessage.Get(); box && box->gameObject()->activeInHierarchy()) box->Dispose();
     m_languageChangeMessage.Reset();
     rectTransform()->SetAnchoredPosition({0.0f, HiddenY()});
+    SkipUnreadRow::AttachTo(*gameObject());
     SetLabels();
 
     if (orin::ui::Dropdown* list = languageDropdown.Get()) {

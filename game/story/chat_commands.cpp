@@ -15,6 +15,7 @@
 #include "game/story/story_host.h"
 #include "game/story/story_progress.h"
 #include "game/story/story_rules.h"
+#include "game/story/story_skip.h"
 #include "game/ui/transition_component.h"
 #include "game/util/format.h"
 
@@ -111,6 +112,17 @@ orin::Routine ChatUIComponent::Command_Unlock::Process(ChatUIComponent&, int par
 orin::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent& context, int parameter, std::string value) const {
     const int n = IdOf(value);
     switch (static_cast<Parameter>(parameter)) {
+        case Parameter::End:
+        case Parameter::Dream:
+        case Parameter::Death:
+        case Parameter::Dream2:
+            // The fast-forward stops at every outcome.
+            StorySkip::Get().Stop();
+            break;
+        default:
+            break;
+    }
+    switch (static_cast<Parameter>(parameter)) {
         case Parameter::End: {
             SoundManager::Music_Stop(kMusicFadeSeconds);
             AnimationUtility::UnloadClips();
@@ -181,9 +193,11 @@ orin::Routine ChatUIComponent::Command_Set::Process(ChatUIComponent& context, in
     co_await orin::NextFrame{};
 }
 
-orin::Routine ChatUIComponent::Command_Play::Process(ChatUIComponent&, int parameter, std::string value) const {
+orin::Routine ChatUIComponent::Command_Play::Process(ChatUIComponent& context, int parameter,
+                                                     std::string value) const {
     if (Is(parameter, Parameter::EFM)) {
-        SoundManager::EFM_Play(value);
+        // The sound of a line the fast-forward runs through is left out.
+        if (!context.SkipsCurrentNode()) SoundManager::EFM_Play(value);
     } else if (Is(parameter, Parameter::BGM)) {
         SoundManager::Music_Stop(kMusicFadeSeconds);
         SoundManager::Music_Play(value);

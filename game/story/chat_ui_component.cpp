@@ -18,6 +18,7 @@
 #include "game/localisation/font_manager.h"
 #include "game/localisation/string_table.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/read_memory.h"
 #include "game/story/chat_cell_view.h"
 #include "game/story/chat_cell_view_prefab.h"
 #include "game/story/chat_commands.h"
@@ -27,6 +28,7 @@
 #include "game/story/story_host.h"
 #include "game/story/story_progress.h"
 #include "game/story/story_rules.h"
+#include "game/story/story_skip.h"
 #include "game/ui/accessibility.h"
 #include "game/util/format.h"
 #include "game/util/random_source.h"
@@ -41,6 +43,25 @@ bool IsChoice(int type) {
 }
 
 const ChatData* NodeOf(int id) { return StringTable::Get().GetChatData(id); }
+
+// Commands whose action is only the one frame every action waits: a skipped
+// node leaves them out, so a plain line costs the frames of its rows alone.
+bool OnlyWaitsAFrame(int command) {
+    switch (static_cast<Command>(command)) {
+        case Command::None:
+        case Command::Contains:
+        case Command::Is:
+        case Command::Bigger:
+        case Command::BiggerOrEqual:
+        case Command::Less:
+        case Command::LessOrEqual:
+        case Command::Insert:
+        case Command::Param:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // The row template of a log entry.
 std::optional<eChatCellViewPrefab> RowTemplate(const ChatData& node, bool isNameCell) {
@@ -205,7 +226,12 @@ void ChatUIComponent::OnComponentAppears() {
     }
 }
 
-void ChatUIComponent::OnComponentDisappears() { m_isRunningOn = false; }
+void ChatUIComponent::OnComponentDisappears() {
+    m_isRunningOn = false;
+    // A pause of any kind (a window over the chat, another tab, a scroll up)
+    // ends the fast-forward: nothing runs on unseen.
+    StorySkip::Get().Stop();
+}
 
 void ChatUIComponent::HoldForInterlude() {
     _isHeldByInterlude = true;
@@ -245,7 +271,7 @@ orin::Routine ChatUIComponent::WaitForSeconds(float delay) {
     _timerOriginal = delay;
     _timer = 0.0f;
     while (true) {
-        if (_timer > _timerOriginal || _click_skip) {
+        if (_timer > _timerOriginal || _click_skip || SkipsCurrentNode()) {
             _click_skip = false;
             co_return;
         }
@@ -255,7 +281,7 @@ orin::Routine ChatUIComponent::WaitForSeconds(float delay) {
 }
 
 orin::Routine ChatUIComponent::WaitForVoice() {
-    while (ChatVoiceSpeaking() && !_click_skip) co_await orin::NextFrame{};
+    while (ChatVoiceSpeaking() && !_click_skip && !SkipsCurrentNode()) co_await orin::NextFrame{};
     _click_skip = false;
 }
 
@@ -285,11 +311,19 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
         ReportMissingNode(id);
         co_return;
     }
+    {
+        ReadMemory& memory = ReadMemory::Get();
+        m_currentNodeRead = memory.IsRead(id);
+        memory.MarkRead(id);
+        StorySkip& skip = StorySkip::Get();
+        // The fast-forward stops at the first node it may not run through.
+        if (skip.Skipping() && !StorySkip::MaySkip(m_currentNodeRead)) skip.Stop();
+    }
 
     switch (static_cast<NodeType>(type)) {
         case NodeType::Blank: {
             SetPopoverUIComponent(ePopoverUI::BLANK, id, true, true);
-            if (!skipDelay) {
+            if (!skipDelay && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
@@ -306,7 +340,7 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
         case NodeType::Stat:
         case NodeType::SystemMessage2: {
             SetPopoverUIComponent(ePopoverUI::CHAT_CELL, id, true, true);
-            if (!skipDelay) {
+            if (!skipDelay && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
@@ -314,14 +348,16 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             ResizeScrollRect(true);
             orin::WaitForEndOfFrame laidOut;
             co_await laidOut;
-            VoiceChatLine(id);
-            orin::Routine voiced = WaitForVoice();
-            co_await voiced;
+            if (!SkipsCurrentNode()) {
+                VoiceChatLine(id);
+                orin::Routine voiced = WaitForVoice();
+                co_await voiced;
+            }
             StartContinueToNextId(NodeOf(id));
             break;
         }
         case NodeType::Monolog: {
-            if (!skipDelay) {
+            if (!skipDelay && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
@@ -334,17 +370,20 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             }
             if (!m_isRunningOn) SetOnRunning();
             SetPopoverUIComponent(ePopoverUI::monologPopoverUIComponent, id, true, true);
-            VoiceChatLine(id);
-            orin::Routine shown = WaitForSeconds(wait);
-            co_await shown;
-            orin::Routine voiced = WaitForVoice();
-            co_await voiced;
+            // A line the fast-forward runs through is neither waited on nor read aloud.
+            if (!SkipsCurrentNode()) {
+                VoiceChatLine(id);
+                orin::Routine shown = WaitForSeconds(wait);
+                co_await shown;
+                orin::Routine voiced = WaitForVoice();
+                co_await voiced;
+            }
             if (orin::ui::ListView* view = scroller.Get()) view->ReloadData(1.0f);
             StartContinueToNextId(nullptr);
             break;
         }
         case NodeType::Animation: {
-            if (!skipDelay) {
+            if (!skipDelay && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
@@ -357,7 +396,7 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
         case NodeType::Select:
         case NodeType::Select3:
         case NodeType::Select4: {
-            if (!skipDelay) {
+            if (!skipDelay && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
@@ -367,19 +406,23 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             ResizeScrollRect(snap);
             SetPlayPauseButtonsEnabled(false);
             VoiceChoices(id);
-            // The walk waits for the player's answer (the choice cell).
+            // The walk waits for the player's answer (the choice cell); the
+            // fast-forward stops at every choice.
+            StorySkip::Get().Stop();
             break;
         }
         case NodeType::Image_ForcePopup: {
-            if (!skipDelay) {
+            if (!skipDelay && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
             const bool snap = LastRowVisible();
             SetPopoverUIComponent(ePopoverUI::imagePopoverUIComponent, id, snap, true);
             if (ImagePopoverUIComponent* image = imagePopoverUIComponent.Get()) image->Activate(id, snap);
-            orin::Routine shown = WaitForSeconds(wait);
-            co_await shown;
+            if (!SkipsCurrentNode()) {
+                orin::Routine shown = WaitForSeconds(wait);
+                co_await shown;
+            }
             LogNode(id);
             StartContinueToNextId(nullptr);
             break;
@@ -387,7 +430,7 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
         case NodeType::NormalDialog_Focused: {
             FocusedChatPopoverUIComponent* focus = focusedChatPopoverUIComponent.Get();
             const bool focusShown = focus && focus->gameObject()->activeSelf();
-            if (!skipDelay && !focusShown) {
+            if (!skipDelay && !focusShown && !SkipsCurrentNode()) {
                 orin::Routine w = WaitForSeconds(wait);
                 co_await w;
             }
@@ -398,11 +441,14 @@ orin::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
             const bool snap = LastRowVisible();
             ResizeScrollRect(snap);
             SetPopoverUIComponent(ePopoverUI::focusedChatPopoverUIComponent, id, true, true);
-            VoiceChatLine(id);
-            orin::Routine shown = WaitForSeconds(wait);
-            co_await shown;
-            orin::Routine voiced = WaitForVoice();
-            co_await voiced;
+            // A line the fast-forward runs through is neither waited on nor read aloud.
+            if (!SkipsCurrentNode()) {
+                VoiceChatLine(id);
+                orin::Routine shown = WaitForSeconds(wait);
+                co_await shown;
+                orin::Routine voiced = WaitForVoice();
+                co_await voiced;
+            }
             SetPopoverUIComponent(ePopoverUI::NONE, id, true, false);
             LogNode(id);
             ResizeScrollRect(snap);
@@ -444,7 +490,9 @@ orin::Routine ChatUIComponent::ContinueToNextId(const ChatData* node) {
         orin::ReportError(util::Format("id:{0} / a condition failed and there is no second next id", origin));
     }
 
+    const bool skipping = SkipsCurrentNode();
     for (Slot& slot : s.slots) {
+        if (skipping && OnlyWaitsAFrame(slot.command)) continue;
         orin::Routine action = RunSlot(std::move(slot));
         co_await action;
     }
@@ -480,6 +528,8 @@ orin::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
     const StoryRules::Answer answer = StoryRules::AnswerTo(StoryProgress::Get(), *current, selectIndex, &malformed);
     if (malformed) ReportMalformedCondition();
     if (answer.nextId) DataManager::Id(*answer.nextId);
+    // Remembered for the mark on this answer in later play-throughs.
+    ReadMemory::Get().MarkAnswer(s.id, StoryRules::OptionPosition(current->type, selectIndex));
     const int firstSlot = answer.firstSlot;
     const int slotCount = answer.slotCount;
     for (int i = 0; i < slotCount; ++i) {
@@ -506,6 +556,12 @@ void ChatUIComponent::HandOverToChapter(int nextId) const {
 void ChatUIComponent::OnPointerClick(orin::ui::PointerEventData& eventData) {
     if (const IGameScreen* screen = StoryHost::Get().gameScreen.Get(); screen && !screen->interactable()) return;
     const auto now = static_cast<float>(world().time().unscaledTime);
+    if (StorySkip& skip = StorySkip::Get(); skip.Skipping()) {
+        // A tap stops the fast-forward and does nothing else.
+        skip.Stop();
+        m_last_click_time = now;
+        return;
+    }
     const float sinceLast = std::fabs(now - m_last_click_time);
     if (m_isRunningOn && sinceLast <= minimumTimeToSkip) return;
     if (eventData.dragging) return;
@@ -554,6 +610,27 @@ void ChatUIComponent::SetOnRunning() {
         _continuousChatDataProcessRequired = false;
         StartContinueToNextId(nullptr);
     }
+}
+
+void ChatUIComponent::OnSkipStarted() {
+    if (WaitsForChoice()) {
+        StorySkip::Get().Stop();
+        return;
+    }
+    if (!m_isRunningOn) Play_Pause_Toggle(true);
+}
+
+bool ChatUIComponent::SkipsCurrentNode() const {
+    const StorySkip& skip = StorySkip::Get();
+    return skip.Skipping() && StorySkip::MaySkip(m_currentNodeRead);
+}
+
+bool ChatUIComponent::WaitsForChoice() const {
+    if (m_SaveChatDataList.empty()) return false;
+    const SavedChatData& last = m_SaveChatDataList.back();
+    if (last.id != DataManager::Id() || last.isNameCell) return false;
+    const ChatData* node = NodeOf(last.id);
+    return node && IsChoice(node->type);
 }
 
 void ChatUIComponent::SetPlayPauseButtonsEnabled(bool enabled) const {

@@ -144,6 +144,13 @@ public:
     // Resumes the walk (and the advance it refused while paused); nothing
     // while a dream interlude holds it.
     void SetOnRunning();
+    // The fast-forward went on (StorySkip): a paused walk resumes; a choice
+    // that waits keeps it off.
+    void OnSkipStarted();
+    // The fast-forward is on and may run through the node being shown.
+    bool SkipsCurrentNode() const;
+    // A choice row is the last row and waits for the player's answer.
+    bool WaitsForChoice() const;
     // The dream interlude's pause: like OnComponentDisappears, and nothing
     // but the interlude's return (OnComponentAppears) or a new chat start
     // lets the walk go on. A monologue shown behind the interlude waits for
@@ -244,6 +251,8 @@ private:
     bool _isSnaptoTopPoc = false;
     bool _isFadding = false;
     bool _isHeldByInterlude = false;
+    // The node being shown had been read before this showing.
+    bool m_currentNodeRead = false;
 
     // Indexed by the command value, 0 to 18 (Param shares Insert's behaviour).
     std::array<std::unique_ptr<ICommand>, COMMAND_COUNT> CommandDic;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/resources/field_map.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/ui_shortcuts.h"
@@ -14,6 +15,7 @@
 #include "game/localisation/string_table.h"
 #include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/read_memory.h"
 #include "game/story/chat_cell_text.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/choice_screen.h"
@@ -66,6 +68,10 @@ void SelectCell::SetData(int nodeId, float& height) {
     for (std::size_t p = 0; p < buttons.size(); ++p) {
         UIExtension::Button* button = buttons[p].Get();
         if (!button) continue;
+        // The mark of an answer taken in an earlier play-through.
+        if (orin::GameObject* mark = button->gameObject()->Find(CHOSEN_MARK)) {
+            mark->SetActive(m_ChatData && ReadMemory::Get().IsAnswerChosen(nodeId, static_cast<int>(p)));
+        }
         SelectCellCost* badge = button->gameObject()->GetComponentInChildren<SelectCellCost>(true);
         if (!badge) continue;
         const int type = p < m_costList.size() ? m_costList[p] : 0;

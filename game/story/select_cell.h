@@ -32,6 +32,9 @@ public:
     static constexpr int TICKET_SHORTAGE_CLOSE = 62;
     // The grey the options pulse from.
     static constexpr orin::Color PULSE_FROM{0.5f, 0.5f, 0.5f, 1.0f};
+    // The child of an option button shown when that answer was taken in an
+    // earlier play-through.
+    static constexpr std::string_view CHOSEN_MARK = "Chosen";
 
     // Template settings.
     float defaultAnchorPositionX = 0.0f;   // every option button's horizontal place

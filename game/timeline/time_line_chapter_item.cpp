@@ -1,5 +1,6 @@
 #include "game/timeline/time_line_chapter_item.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -13,6 +14,7 @@
 #include "game/progress/data_manager.h"
 #include "game/story/game_ui_component.h"
 #include "game/story/story_host.h"
+#include "game/timeline/chapter_read_share.h"
 #include "game/timeline/time_line_route_info_ui.h"
 #include "game/timeline/time_line_route_pop_ui.h"
 #include "game/timeline/timeline_ui_component2.h"
@@ -37,6 +39,8 @@ void TimeLineChapterItem::Fields(orin::FieldMap& f) {
     f("m_ConnectSameSObj", m_ConnectSameSObj);
     f("m_ConnectOtherSObj", m_ConnectOtherSObj);
     f("routeSpacing", routeSpacing);
+    f("m_ReadShare", m_ReadShare);
+    f("m_ReadShareText", m_ReadShareText);
 }
 
 void TimeLineChapterItem::Methods(orin::MethodMap& m) {
@@ -84,6 +88,20 @@ void TimeLineChapterItem::SetLockState() {
                                             : std::string(Define::DEFAULT_LOCK_IMG);
         thumb->SetSprite(StoryHost::Get().GetSprite(name));
     }
+    SetReadShare();
+}
+
+void TimeLineChapterItem::SetReadShare() {
+    orin::GameObject* badge = m_ReadShare.Get();
+    if (!badge) return;
+    badge->SetActive(m_isUnLock);
+    orin::ui::Text* text = m_ReadShareText.Get();
+    if (!m_isUnLock || !text) return;
+    text->SetText(ChapterReadShare::Get().PercentText(m_data.chapter));
+    // The badge hugs its text, whatever the language makes of it.
+    auto* rect = badge->GetComponent<orin::ui::RectTransform>();
+    const orin::Vec2 size = rect->sizeDelta();
+    rect->SetSizeDelta({std::ceil(text->preferredWidth()) + READ_SHARE_PADDING, size.y});
 }
 
 bool TimeLineChapterItem::SetRoutes(bool keepUnreachedPictures) {

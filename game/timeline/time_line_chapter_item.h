@@ -27,6 +27,8 @@ public:
     static constexpr float BOTTOM_CONNECT_HEIGHT = 150.0f;
     // The answer to a tap on a closed chapter.
     static constexpr int LOCK_MESSAGE = 9060;
+    // Room beside the text of the read-share badge (both sides together).
+    static constexpr float READ_SHARE_PADDING = 36.0f;
 
     orin::Ref<orin::ui::Text> m_Header_Text;
     orin::Ref<orin::ui::Image> m_ThumImg;
@@ -34,6 +36,9 @@ public:
     std::vector<orin::Ref<UIExtension::Button>> m_RoutesBtns;
     orin::Ref<orin::GameObject> m_ConnectSameSObj;
     orin::Ref<orin::GameObject> m_ConnectOtherSObj;
+    // The share of the chapter read, on its picture once the chapter is open.
+    orin::Ref<orin::GameObject> m_ReadShare;
+    orin::Ref<orin::ui::Text> m_ReadShareText;
     // When above 0, the shown route buttons are centred in their row this far
     // apart (a chapter with one route shows it in the middle).
     float routeSpacing = 0.0f;
@@ -59,6 +64,7 @@ protected:
 
 private:
     void SetLockState();
+    void SetReadShare();
     // Shows the buttons of the routes; false (reported) when the template has too few.
     bool SetRoutes(bool keepUnreachedPictures);
 

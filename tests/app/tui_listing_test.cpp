@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "game/localisation/languages.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/read_memory.h"
 
 namespace vela::app::test {
 namespace {
@@ -101,6 +102,28 @@ TEST_F(TuiListingTest, LabelsAreInTheGamesLanguage) {
     for (const char* english : {"Setting", "Character List", "Achievement", "Ticket", "Pause"}) {
         EXPECT_EQ(screen.find(english), std::string::npos) << english << "\n" << screen;
     }
+}
+
+TEST_F(TuiListingTest, SSwitchesTheFastForwardAndEarlierAnswersSaySo) {
+    Boot("en_US.UTF-8");
+    ASSERT_TRUE(Until(std::regex("Tap to continue"), 20)) << out.str();
+    Type("");
+    ASSERT_TRUE(Until(std::regex(R"(\n  1\) [^\n]*Did he say anything to you\?)"), 60)) << out.str();
+    // While a choice waits the fast-forward stays off.
+    std::size_t at = out.str().size();
+    Type("s");
+    EXPECT_NE(out.str().find("|| Skip\n", at), std::string::npos) << out.str().substr(at);
+    Type("1");
+    // The next lines are new: on, it stops at once at the first of them.
+    ASSERT_TRUE(Until(std::regex(R"(  [0-9]+\) Skip\n)"), 10)) << LastScreen();
+    at = out.str().size();
+    Type("s");
+    EXPECT_NE(out.str().find("Skip\n", at), std::string::npos) << out.str().substr(at);
+    // An answer taken before is listed with its mark (the memory of an
+    // earlier play-through).
+    ReadMemory::Get().MarkAnswer(10000390, 1);
+    ASSERT_TRUE(Until(std::regex(R"(\n  2\) Take the cliff path now \[Chosen before\]\n)"), 60)) << LastScreen();
+    EXPECT_EQ(LastScreen().find("Wait for morning ["), std::string::npos) << LastScreen();
 }
 
 }  // namespace
