@@ -17,6 +17,8 @@ struct AppOptions {
     std::optional<float> speed; // --speed: the chat's appearing speed
     // A real sound device (the window); the null backend otherwise.
     bool sound = false;
+    // --test-bench: the developers' bench of popups, notices and fades over the title.
+    bool testBench = false;
 };
 
 }  // namespace vela::app

@@ -15,6 +15,7 @@
 #include "game/boot/game_startup.h"
 #include "game/boot/loading_ui_component.h"
 #include "game/boot/root_ui_component.h"
+#include "game/debug/test_code.h"
 #include "game/progress/data_manager.h"
 
 namespace vela::app {
@@ -52,6 +53,10 @@ bool GameSession::Boot(std::string& error) {
     if (!backend) backend = std::make_unique<orin::audio::NullAudioBackend>();
     orin::audio::SoundLibrary::Install(m_world, std::move(backend), resolved.resourcesDir());
     GameStartup::LoadMainScene();
+    if (m_options.testBench && !TestCode::Open()) {
+        error = "the test bench cannot be opened";
+        return false;
+    }
     return true;
 }
 
@@ -112,6 +117,12 @@ void GameSession::BackKey() {
     m_world.input().PushBackKey(true);
     Step(kFrame);
     m_world.input().PushBackKey(false);
+}
+
+void GameSession::DeveloperKey() {
+    m_world.input().PushDeveloperKey(true);
+    Step(kFrame);
+    m_world.input().PushDeveloperKey(false);
 }
 
 void GameSession::Focus(bool hasFocus) { m_world.input().PushFocus(hasFocus); }

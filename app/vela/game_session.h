@@ -42,6 +42,8 @@ public:
     // A tap at the middle of the object's rect; false when it has none.
     bool TapObject(const orin::GameObject& object);
     void BackKey();
+    // The developer key (a desktop's F12), pressed and released.
+    void DeveloperKey();
     void Focus(bool hasFocus);
     // Asks the game to quit; the next frame saves and ends the run.
     void RequestQuit();

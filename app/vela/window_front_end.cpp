@@ -94,6 +94,8 @@ KeyBinding WindowFrontEnd::BindingFor(std::int32_t key, std::uint16_t modifiers)
             return {KeyCommand::FullScreen};
         case SDLK_r:
             return {KeyCommand::RepeatLine};
+        case SDLK_F12:
+            return {KeyCommand::Developer};
         default:
             break;
     }
@@ -112,6 +114,9 @@ bool WindowFrontEnd::Open(const orin::render::WindowOptions& options, std::strin
     m_renderer = orin::render::SdlRenderer::OpenWindow(options, error);
     if (!m_renderer) return false;
     m_session.world().MakeCurrent();
+    // The desktop has a key of its own for the developer tools, so the back
+    // key keeps only its game meaning.
+    m_session.world().input().SetHasDeveloperKey(true);
     const auto size = m_renderer->outputSize();
     orin::platform::Platform::Current().SetScreenSize(size.width, size.height);
     m_renderer->Attach(m_session.world());
@@ -198,6 +203,12 @@ void WindowFrontEnd::PollEvents() {
                     if (!e.key.repeat) input.PushBackKey(e.type == SDL_KEYDOWN);
                     break;
                 }
+                if (binding.command == KeyCommand::Developer) {
+                    // Also while a text field has the keyboard: the panel's own
+                    // fields must not trap it open.
+                    if (!e.key.repeat) input.PushDeveloperKey(e.type == SDL_KEYDOWN);
+                    break;
+                }
                 // Typed into a text field, Space, the digits and the arrows are text or the field's own.
                 if (input.TextEntryActive() && binding.command != KeyCommand::FocusNext &&
                     binding.command != KeyCommand::FocusPrevious && binding.command != KeyCommand::FullScreen) {
@@ -275,6 +286,7 @@ void WindowFrontEnd::RunKey(KeyBinding binding) {
             if (StoryVoice* voice = StoryVoice::Find()) voice->RepeatLast();
             break;
         case KeyCommand::Back:
+        case KeyCommand::Developer:
         case KeyCommand::None:
             break;
     }

@@ -45,6 +45,7 @@ enum class KeyCommand {
     FocusPrevious,   // Shift-Tab
     FullScreen,      // F11
     RepeatLine,      // R: the line read aloud last, again
+    Developer,       // F12: the developer tools (they act only in a developer build)
 };
 
 struct KeyBinding {
