@@ -278,7 +278,7 @@ void AppMain::DoChapterLoad() {
         });
     if (started) return;
     if (m_debugJump) {
-        RefuseDebugJump(util::Format("chapter {0} has no tables", chapter), true);
+        RefuseDebugJump(util::Format("node {0}: chapter {1} has no tables", m_debugJump->id, chapter), true);
         return;
     }
     // The loader has no tables for this chapter (reported by the loader).
@@ -376,7 +376,7 @@ void AppMain::JumpToNode(int id, std::function<void(const std::string&)> refused
     const int chapter = ChapterOf(id);
     // Chapter 99 is reached with 99 alone (the generated chapter's own jump).
     if (id <= 0 || chapter == TEST_CHAPTER || !TableLoad::HasLoader(util::Format("ChatData{0}", chapter))) {
-        RefuseDebugJump(util::Format("{0} 챕터는 없습니다.", chapter), false);
+        RefuseDebugJump(util::Format("node {0}: {1} 챕터는 없습니다.", id, chapter), false);
         return;
     }
     ResetChatDataPoc(id);
@@ -388,7 +388,7 @@ void AppMain::RefuseDebugJump(const std::string& why, bool stopped) {
     m_debugJump.reset();
     Record("DebugJump.Refused");
     DataManager::RestorePosition(jump.fromId, jump.fromTimeLineChatId);
-    if (jump.refused) jump.refused(util::Format("node {0}: {1}; the story stays at {2}", jump.id, why, jump.fromId));
+    if (jump.refused) jump.refused(util::Format("{0}; the story stays at {1}", why, jump.fromId));
     if (!stopped && HasNode(jump.fromId)) {
         // Nothing was loaded in its place and the walk goes on: the screen
         // only comes back.
