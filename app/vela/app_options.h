@@ -20,6 +20,8 @@ struct AppOptions {
     // Keep a replay record of the session in the save folder (off for a
     // replay itself, and when the game's settings say so).
     bool record = true;
+    // --test-bench: the developers' bench of popups, notices and fades over the title.
+    bool testBench = false;
 };
 
 }  // namespace vela::app

@@ -21,6 +21,7 @@
 #include "game/boot/root_ui_component.h"
 #include "game/core/game_config.h"
 #include "game/core/version_info.h"
+#include "game/debug/test_code.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/progress_storage.h"
 #include "game/replay/recent_reports.h"
@@ -28,6 +29,7 @@
 #include "game/replay/replay_recorder.h"
 #include "game/replay/starting_state.h"
 #include "game/story/chat_ui_component.h"
+#include "game/story/story_skip.h"
 
 namespace vela::app {
 
@@ -84,6 +86,10 @@ bool GameSession::Boot(std::string& error) {
     if (!backend) backend = std::make_unique<orin::audio::NullAudioBackend>();
     orin::audio::SoundLibrary::Install(m_world, std::move(backend), resolved.resourcesDir());
     GameStartup::LoadMainScene();
+    if (m_options.testBench && !TestCode::Open()) {
+        error = "the test bench cannot be opened";
+        return false;
+    }
     return true;
 }
 
@@ -119,6 +125,7 @@ void GameSession::SetDisplay(const std::string& renderer, int width, int height)
 void GameSession::Step(double dt) {
     m_world.MakeCurrent();
     if (m_recorder) m_recorder->BeforeFrame(dt);
+    ApplySkipKey();
     m_world.Step(dt);
     const bool wasQuit = m_quit;
     for (const orin::AppEvent& e : m_world.input().AppEvents()) {
@@ -174,6 +181,26 @@ bool GameSession::ScrollAt(orin::Vec2 canvasPoint, float delta) {
         }
     }
     return false;
+}
+
+void GameSession::SetSkipKey(bool held) {
+    if (held == m_skipKey) return;
+    if (m_recorder) m_recorder->NoteSkipKey(held);
+    m_skipKey = held;
+}
+
+void GameSession::ApplySkipKey() {
+    // Only over the chat in front: the key held over a window or another tab
+    // fast-forwards nothing.
+    ChatUIComponent* chat = m_skipKey ? UiSnapshot::ChatInFront(m_world) : nullptr;
+    const bool held = m_skipKey && chat;
+    if (held == m_skipHeld) return;
+    m_skipHeld = held;
+    if (chat) {
+        StorySkip::Hold(*chat, true);
+    } else {
+        StorySkip::Get().SetHeld(false);
+    }
 }
 
 void GameSession::ScrollChat(float delta, bool pages) {
@@ -235,6 +262,12 @@ void GameSession::BackKey() {
     m_world.input().PushBackKey(true);
     Step(kFrame);
     m_world.input().PushBackKey(false);
+}
+
+void GameSession::DeveloperKey() {
+    m_world.input().PushDeveloperKey(true);
+    Step(kFrame);
+    m_world.input().PushDeveloperKey(false);
 }
 
 void GameSession::Focus(bool hasFocus) { m_world.input().PushFocus(hasFocus); }

@@ -69,6 +69,11 @@ public:
     // False when nothing there scrolls.
     bool ScrollAt(orin::Vec2 canvasPoint, float delta);
     void ScrollChat(float delta, bool pages);
+    // The fast-forward key (Ctrl in the window) held or let go; kept in the
+    // record. It runs the skip only while the chat is in front.
+    void SetSkipKey(bool held);
+    // The developer key (a desktop's F12), pressed and released.
+    void DeveloperKey();
     void Focus(bool hasFocus);
     // Asks the game to quit; the next frame saves and ends the run.
     void RequestQuit();
@@ -86,6 +91,7 @@ public:
 private:
     void ApplySpeedOnceReady();
     void RecordChatRows();
+    void ApplySkipKey();
     bool StartRecord(std::string& error);
     void ApplyRecordedAction(int kind, orin::Vec2 point, float delta, bool pages);
 
@@ -94,6 +100,8 @@ private:
     orin::World m_world;
     std::string m_saveDir;
     replay::ReplayPlayer* m_player = nullptr;
+    bool m_skipKey = false;   // the fast-forward key is down
+    bool m_skipHeld = false;  // ...and holds the chat's skip
     std::unique_ptr<replay::ReplayRecorder> m_recorder;  // after the world: it unhooks from it first
     std::map<int, std::string> m_chatLog;
     bool m_quit = false;

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     int width = 540;
     int height = 960;
     cli.add_flag("--tui", tui, "play in the terminal");
+    cli.add_flag("--test-bench", options.testBench, "open the developers' test bench of popups, notices and fades");
     cli.add_option("--script", script, "run a script of commands headless")->check(CLI::ExistingFile);
     cli.add_option("--data", options.dataDir, "folder of the content tables");
     cli.add_option("--resources", options.resourcesDir, "folder of the templates, images and sounds");

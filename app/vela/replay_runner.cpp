@@ -112,6 +112,7 @@ int ReplayRunner::Run(AppOptions options, const ReplayRunOptions& run, std::ostr
 
     const auto scroll = [&session](const replay::ReplayEvent& e) {
         if (e.kind == replay::ReplayEvent::Kind::ScrollAt) session.ScrollAt(e.input.pointer.position, e.delta);
+        else if (e.kind == replay::ReplayEvent::Kind::SkipKey) session.SetSkipKey(e.pages);
         else session.ScrollChat(e.delta, e.pages);
     };
     bool stopped = false;

@@ -48,7 +48,10 @@ int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds / Ga
 }  // namespace
 
 ScriptRunner::ScriptRunner(GameSession& session, orin::render::Renderer* renderer, std::ostream& out)
-    : m_session(session), m_renderer(renderer), m_out(out) {}
+    : m_session(session), m_renderer(renderer), m_out(out) {
+    // A script plays the desktop game, which has the developer key of its own.
+    m_session.world().input().SetHasDeveloperKey(true);
+}
 
 ScriptRunner::Result ScriptRunner::Run(std::istream& script, std::string_view scriptName) {
     m_scriptName = std::string(scriptName);
@@ -169,8 +172,13 @@ ScriptRunner::Result ScriptRunner::RunLine(std::string_view line) {
         return Fail("\"" + std::string(text) + "\" on screen within " + std::to_string(timeout) + " s", ScreenTexts());
     }
     if (cmd == "key") {
-        if (rest != "back") return Bad("key knows only back");
-        m_session.BackKey();
+        if (rest == "back") {
+            m_session.BackKey();
+        } else if (rest == "f12") {
+            m_session.DeveloperKey();
+        } else {
+            return Bad("key knows back and f12");
+        }
         m_session.Step();
         return Result::Passed;
     }

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/boot/app_main.h"
 #include "game/boot/loading_ui_component.h"
+#include "game/debug/test_code.h"
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 
@@ -32,6 +33,12 @@ void Join(std::string& out, std::string_view part) {
 std::vector<orin::GameObject*> Canvases(orin::World& world) {
     std::vector<orin::GameObject*> out = world.FindAllWithTag(AppMain::TagMainCanvas);
     for (orin::GameObject* sub : world.FindAllWithTag(AppMain::TagSubCanvas)) out.push_back(sub);
+    // The developer tools draw on canvases of their own, above the game's
+    // while they are up.
+    for (orin::GameObject* tool : world.FindAllWithTag(TestCode::TAG)) {
+        const auto* canvas = tool->GetComponent<orin::ui::Canvas>();
+        if (canvas && canvas->enabled()) out.push_back(tool);
+    }
     return out;
 }
 

@@ -22,7 +22,6 @@
 #include "game/story/chat_ui_component.h"
 #include "game/story/game_ui_component.h"
 #include "game/story/select_cell.h"
-#include "game/story/story_skip.h"
 
 namespace vela::app {
 namespace {
@@ -67,6 +66,8 @@ KeyBinding WindowFrontEnd::BindingFor(std::int32_t key, std::uint16_t modifiers)
             return {KeyCommand::FullScreen};
         case SDLK_r:
             return {KeyCommand::RepeatLine};
+        case SDLK_F12:
+            return {KeyCommand::Developer};
         default:
             break;
     }
@@ -85,6 +86,9 @@ bool WindowFrontEnd::Open(const orin::render::WindowOptions& options, std::strin
     m_renderer = orin::render::SdlRenderer::OpenWindow(options, error);
     if (!m_renderer) return false;
     m_session.world().MakeCurrent();
+    // The desktop has a key of its own for the developer tools, so the back
+    // key keeps only its game meaning.
+    m_session.world().input().SetHasDeveloperKey(true);
     const auto size = m_renderer->outputSize();
     orin::platform::Platform::Current().SetScreenSize(size.width, size.height);
     m_renderer->Attach(m_session.world());
@@ -177,6 +181,12 @@ void WindowFrontEnd::PollEvents() {
                     if (!e.key.repeat) input.PushBackKey(e.type == SDL_KEYDOWN);
                     break;
                 }
+                if (binding.command == KeyCommand::Developer) {
+                    // Also while a text field has the keyboard: the panel's own
+                    // fields must not trap it open.
+                    if (!e.key.repeat) input.PushDeveloperKey(e.type == SDL_KEYDOWN);
+                    break;
+                }
                 // Typed into a text field, Space, the digits and the arrows are text or the field's own.
                 if (input.TextEntryActive() && binding.command != KeyCommand::FocusNext &&
                     binding.command != KeyCommand::FocusPrevious && binding.command != KeyCommand::FullScreen) {
@@ -207,7 +217,7 @@ void WindowFrontEnd::Frame(double dt) {
         m_session.RequestQuit();
         m_quitPushed = true;
     }
-    HoldSkip((SDL_GetModState() & KMOD_CTRL) != 0);
+    m_session.SetSkipKey((SDL_GetModState() & KMOD_CTRL) != 0);
     m_session.Step(dt);
     UpdateFocusRing();
 }
@@ -216,20 +226,6 @@ void WindowFrontEnd::WatchFrame(double dt) {
     m_watchOnly = true;
     PollEvents();
     m_session.Step(dt);
-}
-
-void WindowFrontEnd::HoldSkip(bool held) {
-    // Only over the chat in front: Ctrl held over a window or another tab
-    // fast-forwards nothing.
-    ChatUIComponent* chat = held ? ChatInFront(m_session.world()) : nullptr;
-    held = held && chat;
-    if (held == m_skipHeld) return;
-    m_skipHeld = held;
-    if (chat) {
-        StorySkip::Hold(*chat, true);
-    } else {
-        StorySkip::Get().SetHeld(false);
-    }
 }
 
 void WindowFrontEnd::RunKey(KeyBinding binding) {
@@ -275,6 +271,7 @@ void WindowFrontEnd::RunKey(KeyBinding binding) {
             if (StoryVoice* voice = StoryVoice::Find()) voice->RepeatLast();
             break;
         case KeyCommand::Back:
+        case KeyCommand::Developer:
         case KeyCommand::None:
             break;
     }

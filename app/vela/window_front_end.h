@@ -46,6 +46,7 @@ enum class KeyCommand {
     FocusPrevious,   // Shift-Tab
     FullScreen,      // F11
     RepeatLine,      // R: the line read aloud last, again
+    Developer,       // F12: the developer tools (they act only in a developer build)
 };
 
 struct KeyBinding {
@@ -108,16 +109,12 @@ private:
     void MoveFocus(int step);
     // Keeps the ring on its button, or hides it when the button cannot be pressed any more.
     void UpdateFocusRing();
-    // The skip key's state this frame (Ctrl down).
-    void HoldSkip(bool held);
     void ToggleFullScreen();
 
     GameSession& m_session;
     std::unique_ptr<orin::render::SdlRenderer> m_renderer;
     bool m_closeAsked = false;
     bool m_watchOnly = false;
-    // Ctrl is held over the chat: the story fast-forwards while it is.
-    bool m_skipHeld = false;
     bool m_quitPushed = false;
     bool m_screenSaverOff = false;
     orin::Vec2 m_mouse;  // the mouse's last canvas point, for the wheel

@@ -16,6 +16,8 @@ void Input::PushPointerUp(Vec2 position, int pointerId) {
 
 void Input::PushBackKey(bool down) { m_queue.push_back({Queued::Kind::Back, {}, down, {}}); }
 
+void Input::PushDeveloperKey(bool down) { m_queue.push_back({Queued::Kind::Developer, {}, down, {}}); }
+
 void Input::PushText(std::string utf8) {
     if (utf8.empty()) return;
     m_queue.push_back({Queued::Kind::Text, {}, false, {}, {TextEvent::Kind::Text, std::move(utf8)}});
@@ -41,6 +43,7 @@ void Input::BeginFrame(double now) {
     m_frameText.clear();
     m_backDown = false;
     m_backUp = false;
+    m_developerDown = false;
     for (Queued& q : m_queue) {
         switch (q.kind) {
             case Queued::Kind::Pointer:
@@ -51,13 +54,16 @@ void Input::BeginFrame(double now) {
                 m_framePointer.push_back(q.pointer);
                 break;
             case Queued::Kind::Back:
-                if (q.backDown) {
+                if (q.keyDown) {
                     m_backDown = true;
                     m_backHeld = true;
                 } else {
                     m_backUp = true;
                     m_backHeld = false;
                 }
+                break;
+            case Queued::Kind::Developer:
+                if (q.keyDown) m_developerDown = true;
                 break;
             case Queued::Kind::App:
                 if (q.app.kind == AppEvent::Kind::Focus) m_hasFocus = q.app.value;

@@ -1,7 +1,8 @@
 #pragma once
 // Input queued by a front end and consumed by the frame: pointer down, move
-// and up with positions and times, the back key, typed text with its editing
-// keys, application focus and quit. Queued events become "this frame's"
+// and up with positions and times, the back key, the developer key (a
+// desktop's F12, for the developer tools), typed text with its editing keys,
+// application focus and quit. Queued events become "this frame's"
 // events at the start of the next frame; the UI event system and components
 // read them during that frame.
 
@@ -44,6 +45,7 @@ public:
     void PushPointerMove(Vec2 position, int pointerId = 0);
     void PushPointerUp(Vec2 position, int pointerId = 0);
     void PushBackKey(bool down);
+    void PushDeveloperKey(bool down);
     void PushText(std::string utf8);
     void PushTextKey(TextEvent::Kind key);
     void PushFocus(bool hasFocus);
@@ -57,6 +59,11 @@ public:
     bool GetBackKeyDown() const { return m_backDown; }
     bool GetBackKeyUp() const { return m_backUp; }
     bool BackKeyHeld() const { return m_backHeld; }
+    bool GetDeveloperKeyDown() const { return m_developerDown; }
+    // Whether the front end has the developer key at all. A device with only
+    // a back key (a phone) opens the developer tools with that key instead.
+    bool HasDeveloperKey() const { return m_hasDeveloperKey; }
+    void SetHasDeveloperKey(bool has) { m_hasDeveloperKey = has; }
     // Takes this frame's back key: later readers see it neither go down nor
     // up. A full-screen screen of a service (a video ad) answers the key
     // itself, so the game under it must not.
@@ -80,9 +87,9 @@ public:
 
     // One event as a front end queued it, before the frame takes it.
     struct Queued {
-        enum class Kind : std::uint8_t { Pointer, Back, App, Text } kind;
+        enum class Kind : std::uint8_t { Pointer, Back, Developer, App, Text } kind;
         PointerEvent pointer;
-        bool backDown = false;
+        bool keyDown = false;
         AppEvent app;
         TextEvent text = {};
     };
@@ -100,6 +107,8 @@ private:
     bool m_backDown = false;
     bool m_backUp = false;
     bool m_backHeld = false;
+    bool m_developerDown = false;
+    bool m_hasDeveloperKey = false;
     bool m_pointerPressed = false;
     bool m_hasFocus = true;
     Vec2 m_pointerPosition;

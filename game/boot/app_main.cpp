@@ -18,7 +18,11 @@
 #include "game/boot/root_ui_component.h"
 #include "game/boot/scene.h"
 #include "game/boot/story_voice_setup.h"
+#include "game/core/game_setting.h"
 #include "game/core/setting.h"
+#include "game/debug/game_helper.h"
+#include "game/debug/test_chapter_session.h"
+#include "game/debug/util_game_helper.h"
 #include "game/boot/sprite_atlas.h"
 #include "game/localisation/font_manager.h"
 #include "game/localisation/languages.h"
@@ -117,6 +121,7 @@ void AppMain::LinkStoryHost() {
     orin::Ref<AppMain> self(this);
     OutcomeFlowLink::Get().flow = orin::InterfaceRef<IOutcomeFlow>(this);
     SettingsFlowLink::Get().flow = orin::InterfaceRef<ISettingsFlow>(this);
+    DebugJumpLink::Get().jump = orin::InterfaceRef<IDebugJump>(this);
     host.getSprite = [self](std::string_view rawName) -> orin::SpriteRef {
         AppMain* app = self.Get();
         return app ? app->GetSprite(rawName) : nullptr;
@@ -148,6 +153,11 @@ void AppMain::Start() {
     }
     Record("NotificationUtility.Initialize");
     SetUpStoryVoice();
+    // The developer tools exist only in a build that asks for them.
+    if (GameSetting::Instance().Cheat_DebugLog_Mode) {
+        Tools::GameHelper::GameHelper::Get();
+        util::GameHelper::Get();
+    }
     StartCoroutine(InitAudioController());
 }
 
@@ -244,6 +254,14 @@ void AppMain::DoChapterLoad() {
     // The walk of the chapter on screen must not go on while its tables are
     // emptied and another chapter comes in.
     if (GameUIComponent* game = m_sceneManager->gameScene()) game->StopChat();
+    // Any chapter but the test chapter ends its scratch save folder (the end
+    // list's restarts, the route map's, the story's own chapter change): the
+    // story goes on where the player's own save says, never where the test
+    // run went.
+    if (TestChapterSession* test = TestChapterSession::Active(); test && DataManager::Chapter() != TEST_CHAPTER) {
+        test->Leave();
+        Record("TestChapterSession.Leave");
+    }
     const int chapter = DataManager::Chapter();
     DataBaseManager* database = DataBaseManager::Ins();
     // The generated test chapter lives only in the tables: clearing them
@@ -259,6 +277,10 @@ void AppMain::DoChapterLoad() {
             if (AppMain* app = self.Get()) app->OnChapterLoaded();
         });
     if (started) return;
+    if (m_debugJump) {
+        RefuseDebugJump(util::Format("node {0}: chapter {1} has no tables", m_debugJump->id, chapter), true);
+        return;
+    }
     // The loader has no tables for this chapter (reported by the loader).
     if (FallBackTo(Define::DefaultChatDataID, "its chapter has no tables")) return;
     OnChapterLoaded();
@@ -279,6 +301,13 @@ void AppMain::OnChapterLoaded() {
     Record("ChapterLoaded");
     const int id = DataManager::Id();
     const int first = FirstNodeOf(ChapterOf(id));
+    if (m_debugJump) {
+        if (!HasNode(first) || !HasNode(id)) {
+            RefuseDebugJump(util::Format("node {0} is not in chapter {1}", id, ChapterOf(id)), true);
+            return;
+        }
+        m_debugJump.reset();
+    }
     // Every chapter starts at its node 100: without it the chapter's tables
     // could not be read (missing, unreadable or damaged files). Moving the
     // story elsewhere would let the next save write over the player's real
@@ -342,8 +371,38 @@ void AppMain::DropJump(int chapter) {
     }
 }
 
+void AppMain::JumpToNode(int id, std::function<void(const std::string&)> refused) {
+    m_debugJump = DebugJump{id, DataManager::Id(), DataManager::TimeLineChatID(), std::move(refused)};
+    const int chapter = ChapterOf(id);
+    // Chapter 99 is reached with 99 alone (the generated chapter's own jump).
+    if (id <= 0 || chapter == TEST_CHAPTER || !TableLoad::HasLoader(util::Format("ChatData{0}", chapter))) {
+        RefuseDebugJump(util::Format("node {0}: {1} 챕터는 없습니다.", id, chapter), false);
+        return;
+    }
+    ResetChatDataPoc(id);
+}
+
+void AppMain::RefuseDebugJump(const std::string& why, bool stopped) {
+    if (!m_debugJump) return;
+    DebugJump jump = std::move(*m_debugJump);
+    m_debugJump.reset();
+    Record("DebugJump.Refused");
+    DataManager::RestorePosition(jump.fromId, jump.fromTimeLineChatId);
+    if (jump.refused) jump.refused(util::Format("{0}; the story stays at {1}", why, jump.fromId));
+    if (!stopped && HasNode(jump.fromId)) {
+        // Nothing was loaded in its place and the walk goes on: the screen
+        // only comes back.
+        DropJump(ChapterOf(jump.id));
+        return;
+    }
+    m_fallbacks = 0;
+    DoChapterLoad();
+}
+
 void AppMain::SetCompleteAndReStart() {
     Record("SetCompleteAndReStart");
+    // The title is a way out of the test chapter too.
+    if (TestChapterSession* test = TestChapterSession::Active()) test->Leave();
     DataManager::LoadGameDataFromAutoSavedGameData();
     Record("DataManager.LoadGameDataFromAutoSavedGameData");
     DoInitLoadingUI();

@@ -12,7 +12,9 @@
 // reaches the chapter change, the outcome screens and the sprite lookup
 // through the story host, which AppMain links when it awakes.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "engine/resources/sprite.h"
 #include "game/boot/root_ui_component.h"
 #include "game/boot/scene_singleton.h"
+#include "game/debug/debug_jump.h"
 #include "game/outcomes/i_outcome_flow.h"
 #include "game/settings/settings_flow.h"
 #include "game/story/story_host.h"
@@ -43,7 +46,8 @@ class AppMain : public SceneSingleton<AppMain>,
                 public IChapterChange,
                 public IStoryOutcomes,
                 public IOutcomeFlow,
-                public ISettingsFlow {
+                public ISettingsFlow,
+                public IDebugJump {
 public:
     static constexpr std::string_view TagMainCanvas = "MainCanvas";
     static constexpr std::string_view TagSubCanvas = "SubCanvas";
@@ -71,6 +75,8 @@ public:
     void ResetChatDataPoc(int id) override;
     // Reloads the auto-saved game data and makes the title tappable again.
     void SetCompleteAndReStart();
+    // The developer panel's jump, taken back when the node cannot be reached.
+    void JumpToNode(int id, std::function<void(const std::string&)> refused) override;
 
     // The game-wide sprite lookup: the part of `rawName` after its last "/"
     // in the game's atlases, then in the fallback UI atlas.
@@ -123,6 +129,10 @@ private:
     void HoldStory(int chapter);
     void LinkStoryHost();
     void Record(std::string_view step);
+    // The developer panel's jump cannot be made: the position from before it
+    // comes back; after `stopped` (a chapter load began) its chapter is
+    // loaded again.
+    void RefuseDebugJump(const std::string& why, bool stopped);
 
     FontManager* m_fontManager = nullptr;
     std::unique_ptr<Scene> m_sceneManager;
@@ -134,6 +144,14 @@ private:
     // Fallbacks taken since the last chapter load started from outside.
     int m_fallbacks = 0;
     std::vector<std::string> m_bootSteps;
+    // A developer jump under way: where the story was, and whom to tell.
+    struct DebugJump {
+        int id = 0;
+        int fromId = 0;
+        int fromTimeLineChatId = 0;
+        std::function<void(const std::string&)> refused;
+    };
+    std::optional<DebugJump> m_debugJump;
 };
 
 }  // namespace vela

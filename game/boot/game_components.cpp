@@ -4,6 +4,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/boot/app_main.h"
 #include "game/collections/collection_components.h"
+#include "game/debug/debug_components.h"
 #include "game/story/game_panel_component.h"
 #include "game/story/game_tab_component.h"
 #include "game/boot/loading_text.h"
@@ -40,6 +41,7 @@ void RegisterGameComponents(orin::ComponentRegistry& registry) {
     RegisterTimelineComponents(registry);
     RegisterCollectionComponents(registry);
     RegisterStoreComponents(registry);
+    RegisterDebugComponents(registry);
     NotificationUtility::Register(registry);
     RecommendationGamesLinkGroup::Register(registry);
     GameLinkNotice::Register(registry);

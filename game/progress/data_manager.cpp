@@ -429,6 +429,12 @@ void DataManager::Id(int value) {
 }
 
 int DataManager::TimeLineChatID() { return State().timeLineChatId; }
+
+void DataManager::RestorePosition(int id, int timeLineChatId) {
+    DataManagerState& state = State();
+    state.id = id;
+    state.timeLineChatId = std::max(id, timeLineChatId);
+}
 int DataManager::Chapter() { return State().id / Define::CHAPTER_DIGIT_VAR; }
 int DataManager::Route() { return State().route; }
 void DataManager::Route(int value) { State().route = value; }

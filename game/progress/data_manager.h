@@ -65,6 +65,9 @@ public:
     // Also raises TimeLineChatID to the new value when it is larger.
     static void Id(int value);
     static int TimeLineChatID();
+    // Puts back a position read before a jump that was taken back: the jump's
+    // Id raised TimeLineChatID, which this lowers again.
+    static void RestorePosition(int id, int timeLineChatId);
     static int Chapter();
     static int Route();
     static void Route(int value);

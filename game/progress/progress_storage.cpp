@@ -35,6 +35,8 @@ void ProgressStorage::Reopen(const ProgressStorageSettings& settings) {
     // Preferences changed under the old settings are not dropped silently.
     if (m_prefs) CommitPrefs();
     m_folder = settings.folder.empty() ? orin::platform::Platform::Current().saveDir() : settings.folder;
+    m_settings = settings;
+    m_settings.folder = m_folder;
     orin::storage::FileSystem& fs =
         settings.fileSystem ? *settings.fileSystem : orin::storage::FileSystem::Real();
     m_saves = std::make_unique<orin::storage::SaveFile>(m_folder, fs);

@@ -37,6 +37,9 @@ public:
     orin::storage::SaveFile& saves() { return *m_saves; }
     orin::storage::SecurePrefs& prefs() { return *m_prefs; }
     const std::string& folder() const { return m_folder; }
+    // What it was opened with, the folder resolved (so it can be opened
+    // again on the same files).
+    const ProgressStorageSettings& settings() const { return m_settings; }
     // Counts the openings, so holders of values read from the storage can
     // tell that it was opened again on other files.
     std::uint64_t generation() const { return m_generation; }
@@ -48,6 +51,7 @@ private:
     void Reopen(const ProgressStorageSettings& settings);
 
     std::string m_folder;
+    ProgressStorageSettings m_settings;
     std::uint64_t m_generation = 0;
     std::unique_ptr<orin::storage::SaveFile> m_saves;
     std::unique_ptr<orin::storage::SecurePrefs> m_prefs;

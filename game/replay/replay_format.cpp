@@ -243,10 +243,10 @@ private:
             }
             return push();
         }
-        if (kind == "back" && n == 3 && (f[2] == "down" || f[2] == "up")) {
+        if ((kind == "back" || kind == "developer") && n == 3 && (f[2] == "down" || f[2] == "up")) {
             e.kind = ReplayEvent::Kind::Input;
-            e.input.kind = Queued::Kind::Back;
-            e.input.backDown = f[2] == "down";
+            e.input.kind = kind == "back" ? Queued::Kind::Back : Queued::Kind::Developer;
+            e.input.keyDown = f[2] == "down";
             return push();
         }
         if (kind == "typed" && n == 3) {
@@ -302,6 +302,11 @@ private:
             if (!Single(f[2], e.delta)) return Fail("a bad chat scroll");
             return push();
         }
+        if (kind == "skip-key" && n == 3 && (f[2] == "0" || f[2] == "1")) {
+            e.kind = ReplayEvent::Kind::SkipKey;
+            e.pages = f[2] == "1";
+            return push();
+        }
         if (kind == "report" && n == 3) {
             auto text = ReplayFormat::Unescape(f[2]);
             if (!text) return Fail("a bad escape in a report");
@@ -353,7 +358,8 @@ bool operator==(const Queued& a, const Queued& b) {
         case Queued::Kind::Pointer:
             return a.pointer.kind == b.pointer.kind && a.pointer.position.x == b.pointer.position.x &&
                    a.pointer.position.y == b.pointer.position.y && a.pointer.pointerId == b.pointer.pointerId;
-        case Queued::Kind::Back: return a.backDown == b.backDown;
+        case Queued::Kind::Back:
+        case Queued::Kind::Developer: return a.keyDown == b.keyDown;
         case Queued::Kind::App: return a.app.kind == b.app.kind && a.app.value == b.app.value;
         case Queued::Kind::Text: return a.text.kind == b.text.kind && a.text.text == b.text.text;
     }
@@ -374,6 +380,7 @@ bool operator==(const ReplayEvent& a, const ReplayEvent& b) {
             return a.delta == b.delta && a.input.pointer.position.x == b.input.pointer.position.x &&
                    a.input.pointer.position.y == b.input.pointer.position.y;
         case ReplayEvent::Kind::ScrollChat: return a.delta == b.delta && a.pages == b.pages;
+        case ReplayEvent::Kind::SkipKey: return a.pages == b.pages;
     }
     return false;
 }
@@ -452,6 +459,7 @@ std::string ReplayFormat::EventLine(const ReplayEvent& e) {
             return out + "scroll " + FloatText(e.input.pointer.position.x) + ' ' + FloatText(e.input.pointer.position.y) +
                    ' ' + FloatText(e.delta) + '\n';
         case ReplayEvent::Kind::ScrollChat: return out + "scroll-chat " + FloatText(e.delta) + (e.pages ? " 1\n" : " 0\n");
+        case ReplayEvent::Kind::SkipKey: return out + (e.pages ? "skip-key 1\n" : "skip-key 0\n");
         case ReplayEvent::Kind::Input: break;
     }
     const Queued& q = e.input;
@@ -463,7 +471,8 @@ std::string ReplayFormat::EventLine(const ReplayEvent& e) {
             return out + k + FloatText(q.pointer.position.x) + ' ' + FloatText(q.pointer.position.y) + ' ' +
                    std::to_string(q.pointer.pointerId) + '\n';
         }
-        case Queued::Kind::Back: return out + (q.backDown ? "back down\n" : "back up\n");
+        case Queued::Kind::Back: return out + (q.keyDown ? "back down\n" : "back up\n");
+        case Queued::Kind::Developer: return out + (q.keyDown ? "developer down\n" : "developer up\n");
         case Queued::Kind::Text:
             if (q.text.kind == orin::TextEvent::Kind::Text) return out + "typed " + std::to_string(CodePoints(q.text.text)) + '\n';
             return out + (q.text.kind == orin::TextEvent::Kind::Enter ? "key enter\n" : "key backspace\n");

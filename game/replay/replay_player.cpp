@@ -14,7 +14,8 @@ ReplayPlayer::ReplayPlayer(ReplayRecord record) : m_record(std::move(record)) {
             case ReplayEvent::Kind::FrameLength:
             case ReplayEvent::Kind::Input:
             case ReplayEvent::Kind::ScrollAt:
-            case ReplayEvent::Kind::ScrollChat: m_frames[e.frame].push_back(&e); break;
+            case ReplayEvent::Kind::ScrollChat:
+            case ReplayEvent::Kind::SkipKey: m_frames[e.frame].push_back(&e); break;
             case ReplayEvent::Kind::Clock: m_clock.push_back(&e); break;
             case ReplayEvent::Kind::Completion: m_due[e.frame].push_back(e.channel); break;
             case ReplayEvent::Kind::Cut:

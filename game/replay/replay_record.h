@@ -60,6 +60,7 @@ struct ReplayEvent {
         ScrollChat = 6,   // the chat scrolled by `delta` (pages when `pages`)
         Report = 7,       // the error sink reported `channel` (for a bug report; not replayed)
         Reached = 8,      // the session had played this frame when the record was flushed
+        SkipKey = 9,      // the fast-forward key held down (`pages`) or let go
     };
     std::uint64_t frame = 0;
     Kind kind = Kind::Input;

@@ -189,6 +189,14 @@ void ReplayRecorder::NoteScrollAt(float x, float y, float delta) {
     Add(e);
 }
 
+void ReplayRecorder::NoteSkipKey(bool held) {
+    ReplayEvent e;
+    e.frame = Frame() + 1;
+    e.kind = ReplayEvent::Kind::SkipKey;
+    e.pages = held;
+    Add(e);
+}
+
 void ReplayRecorder::NoteScrollChat(float delta, bool pages) {
     ReplayEvent e;
     e.frame = Frame() + 1;

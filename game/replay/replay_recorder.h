@@ -64,6 +64,7 @@ public:
     // input queue), for the next frame.
     void NoteScrollAt(float x, float y, float delta);
     void NoteScrollChat(float delta, bool pages);
+    void NoteSkipKey(bool held);
     // A report of the error sink, kept for a later bug report (cut to a
     // few hundred bytes).
     void NoteReport(std::string_view message);

@@ -109,7 +109,7 @@ TEST_F(ScriptTest, FailuresNameTheLineWhatWasExpectedAndWhatWasFound) {
         {"frames 1.5", ScriptRunner::Result::BadScript, {"whole number"}},
         {"wait -1", ScriptRunner::Result::BadScript, {"wait needs one number"}},
         {"focus sideways", ScriptRunner::Result::BadScript, {"focus lost or focus gained"}},
-        {"key home", ScriptRunner::Result::BadScript, {"key knows only back"}},
+        {"key home", ScriptRunner::Result::BadScript, {"key knows back and f12"}},
         {"shot", ScriptRunner::Result::BadScript, {"shot needs a file name"}},
         {"shot /no/such/folder/x.png", ScriptRunner::Result::Failed, {"expected: a screenshot in /no/such/folder/x.png"}},
     };

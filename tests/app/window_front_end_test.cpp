@@ -174,6 +174,7 @@ TEST(WindowKeyMap, EachKeyDoesItsOneThing) {
         {SDLK_F11, KMOD_NONE, {KeyCommand::FullScreen}},
         {SDLK_r, KMOD_NONE, {KeyCommand::RepeatLine}},
         {SDLK_r, KMOD_LCTRL, {}},
+        {SDLK_F12, KMOD_NONE, {KeyCommand::Developer}},
         {SDLK_SPACE, KMOD_LSHIFT, {KeyCommand::TapChat}},
         // Keys held with Ctrl, Alt or the system key are the desktop's.
         {SDLK_TAB, KMOD_LALT, {}},

@@ -75,6 +75,8 @@ std::vector<ReplayEvent> SampleEvents() {
     out.push_back(Input(41, Pointer(orin::PointerEvent::Kind::Up, 540.123456f, 960.5f)));
     out.push_back(Input(50, {Queued::Kind::Back, {}, true, {}, {}}));
     out.push_back(Input(51, {Queued::Kind::Back, {}, false, {}, {}}));
+    out.push_back(Input(52, {Queued::Kind::Developer, {}, true, {}, {}}));
+    out.push_back(Input(53, {Queued::Kind::Developer, {}, false, {}, {}}));
     out.push_back(Input(60, {Queued::Kind::Text, {}, false, {}, {orin::TextEvent::Kind::Enter, {}}}));
     out.push_back(Input(60, {Queued::Kind::Text, {}, false, {}, {orin::TextEvent::Kind::Backspace, {}}}));
     out.push_back(Input(70, App(orin::AppEvent::Kind::Focus, false)));
@@ -96,6 +98,14 @@ std::vector<ReplayEvent> SampleEvents() {
     page.delta = 1.0f;
     page.pages = true;
     out.push_back(page);
+    ReplayEvent skip;
+    skip.frame = 73;
+    skip.kind = ReplayEvent::Kind::SkipKey;
+    skip.pages = true;
+    out.push_back(skip);
+    skip.frame = 75;
+    skip.pages = false;
+    out.push_back(skip);
     ReplayEvent longer = dt;
     longer.frame = 80;
     longer.seconds = 0.0173459;
