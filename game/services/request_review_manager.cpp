@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "game/core/define.h"
+#include "game/core/game_config.h"
 #include "game/core/version_info.h"
 #include "game/localisation/string_table.h"
 #include "game/progress/data_manager.h"
@@ -16,7 +17,10 @@ namespace vela {
 namespace {
 
 struct ReviewState {
-    RequestReviewManager::Settings settings{std::string(Define::GOOGLEPLAY_URL), std::string(Define::CM_ADRESS)};
+    // The mail goes where the problem reports go: the game settings' support
+    // address, else the built-in one.
+    RequestReviewManager::Settings settings{std::string(Define::GOOGLEPLAY_URL),
+                                            GameConfig::Get().String("supportAddress", Define::CM_ADRESS)};
     RequestReviewManager::Action m_CallBack;
 };
 

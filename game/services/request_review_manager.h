@@ -30,7 +30,7 @@ public:
     // Where the buttons lead; the defaults are the game's own.
     struct Settings {
         std::string storeUrl;        // Define::GOOGLEPLAY_URL
-        std::string supportAddress;  // Define::CM_ADRESS
+        std::string supportAddress;  // the "supportAddress" setting, else Define::CM_ADRESS
         std::string productName = "Vela";
     };
     static Settings& settings();

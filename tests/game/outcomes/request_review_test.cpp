@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_config.h"
 #include "game/services/request_review_manager.h"
 #include "game/ui/button.h"
 #include "game/ui/popup_message.h"
@@ -118,6 +119,18 @@ TEST_F(RequestReviewTest, MailLinkEncodesPlusAndBlanksAndOpens) {
     EXPECT_EQ(launched[0].rfind("mailto:" + RequestReviewManager::settings().supportAddress + "?subject=", 0), 0u);
     EXPECT_NE(launched[0].find("Device%20Model%20%3A%20Pixel%207%20Pro%2B"), std::string::npos) << launched[0];
     EXPECT_NE(launched[0].find("Android%2014"), std::string::npos);
+}
+
+// The note goes where the game's settings send the problem reports.
+TEST_F(RequestReviewTest, TheMailGoesToTheConfiguredSupportAddress) {
+    GameConfig::Get() = GameConfig::Parse(R"({"supportAddress": "help@studio.example"})", {});
+    DataManager::SetGameReviewCheck(Review::More);
+    RequestReviewManager::RequestReview(50000100, [] {});
+    Step();
+    ASSERT_TRUE(Answer(1));
+    ASSERT_TRUE(Answer(0));
+    ASSERT_EQ(launched.size(), 1u) << JoinedErrors();
+    EXPECT_EQ(launched[0].rfind("mailto:help@studio.example?subject=", 0), 0u) << launched[0];
 }
 
 }  // namespace
