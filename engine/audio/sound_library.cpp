@@ -224,22 +224,21 @@ void SoundLibrary::FadeOut(int channel, float seconds) {
     v.fadeElapsed = 0.0;
 }
 
+int SoundLibrary::FreeEffectChannel() {
+    // A free effect channel, else the one that started longest ago, stopped.
+    int oldest = -1;
+    for (int c = kMusicChannels; c < static_cast<int>(m_voices.size()); ++c) {
+        if (!At(c).active) return c;
+        if (oldest < 0 || At(c).serial < At(oldest).serial) oldest = c;
+    }
+    Release(oldest);
+    return oldest;
+}
+
 bool SoundLibrary::PlayEffect(std::string_view id, float volume) {
     auto it = m_itemIndex.find(id);
     if (it == m_itemIndex.end()) return false;
-    int channel = -1;
-    int oldest = -1;
-    for (int c = kMusicChannels; c < static_cast<int>(m_voices.size()); ++c) {
-        if (!At(c).active) {
-            channel = c;
-            break;
-        }
-        if (oldest < 0 || At(c).serial < At(oldest).serial) oldest = c;
-    }
-    if (channel < 0) {
-        Release(oldest);
-        channel = oldest;
-    }
+    const int channel = FreeEffectChannel();
     return Begin(channel, it->second, volume, m_items[it->second].def.loop, 0.0f);
 }
 
@@ -258,19 +257,7 @@ int SoundLibrary::StopEffect(std::string_view id) {
 
 bool SoundLibrary::PlaySamples(std::span<const std::int16_t> mono, int sampleRate, float volume) {
     StopSamples();
-    int channel = -1;
-    int oldest = -1;
-    for (int c = kMusicChannels; c < static_cast<int>(m_voices.size()); ++c) {
-        if (!At(c).active) {
-            channel = c;
-            break;
-        }
-        if (oldest < 0 || At(c).serial < At(oldest).serial) oldest = c;
-    }
-    if (channel < 0) {
-        Release(oldest);
-        channel = oldest;
-    }
+    const int channel = FreeEffectChannel();
     const ClipKey key = ++m_nextClip;
     if (!m_backend->LoadSamples(key, mono, sampleRate)) {
         ReportOnce("audio.samples", "audio: samples made in memory could not be played on the " +

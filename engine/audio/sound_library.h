@@ -163,6 +163,8 @@ private:
     bool Begin(int channel, std::size_t item, float volume, bool loop, float fadeInSeconds);
     void Start(int channel);
     void Release(int channel);
+    // A free effect channel, or the oldest playing one stopped for the new sound.
+    int FreeEffectChannel();
     void FadeOut(int channel, float seconds);
     float VolumeOf(const Voice& v) const;
     void PushVolume(int channel);
