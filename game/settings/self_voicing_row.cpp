@@ -13,6 +13,7 @@
 #include "game/localisation/string_table.h"
 #include "game/media/story_voice.h"
 #include "game/progress/option_setting.h"
+#include "game/settings/settings_card_list.h"
 #include "game/ui/button.h"
 
 namespace vela {
@@ -85,15 +86,7 @@ void SelfVoicingRow::Layout() {
     const float delta = shift - m_shift;
     if (delta == 0.0f) return;
     const float aboveBottom = aboveRect->anchoredPosition().y - aboveRect->sizeDelta().y;
-    orin::GameObject* parent = row->parent();
-    for (const auto& child : parent->Children()) {
-        if (child.get() == row || child.get() == above) continue;
-        auto* rect = orin::ui::RectTransform::Of(child.get());
-        if (!rect || rect->anchoredPosition().y > aboveBottom) continue;
-        rect->SetAnchoredPositionY(rect->anchoredPosition().y - delta);
-    }
-    auto* content = orin::ui::RectTransform::Of(parent);
-    content->SetSizeDelta({content->sizeDelta().x, content->sizeDelta().y + delta});
+    settings_cards::MoveCardsBelow(*row->parent(), aboveBottom, delta, row, above);
     m_shift = shift;
 }
 

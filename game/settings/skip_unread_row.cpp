@@ -11,6 +11,7 @@
 #include "game/localisation/string_table.h"
 #include "game/media/sound_manager.h"
 #include "game/progress/data_manager.h"
+#include "game/settings/settings_card_list.h"
 
 namespace vela {
 
@@ -46,19 +47,9 @@ SkipUnreadRow* SkipUnreadRow::AttachTo(orin::GameObject& sheet) {
     if (cardRect && aboveRect) {
         // Cards hang from the list's top edge: y is the top, going down.
         const float top = aboveRect->anchoredPosition().y - aboveRect->sizeDelta().y - CARD_GAP;
-        const float room = cardRect->sizeDelta().y + CARD_GAP;
-        for (const auto& child : list->Children()) {
-            if (child.get() == card) continue;
-            auto* rect = child->GetComponent<orin::ui::RectTransform>();
-            if (rect && rect->anchoredPosition().y <= top + 0.5f) {
-                rect->SetAnchoredPositionY(rect->anchoredPosition().y - room);
-            }
-        }
+        settings_cards::MoveCardsBelow(*list, top + 0.5f, cardRect->sizeDelta().y + CARD_GAP, card);
         cardRect->SetAnchoredPositionY(top);
         if (at >= 0) card->SetSiblingIndex(at);
-        if (auto* listRect = list->GetComponent<orin::ui::RectTransform>()) {
-            listRect->SetSizeDelta({listRect->sizeDelta().x, listRect->sizeDelta().y + room});
-        }
     }
     return card->GetComponent<SkipUnreadRow>();
 }
