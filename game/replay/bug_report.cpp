@@ -23,8 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 
 void Octal(char* field, std::size_t width, unsigned long long value) {
-    // width - 1 digits and a NUL, as tar readers expect.
-    std::snprintf(field, width, "%0*llo", static_cast<int>(width - 1), value);
+    // width - 1 digits and a NUL, as tar readers expect. Every value the
+    // archive writes fits (a file of up to 8 GiB in the 12-wide size field).
+    field[width - 1] = '\0';
+    for (std::size_t i = width - 1; i-- > 0;) {
+        field[i] = static_cast<char>('0' + (value & 7u));
+        value >>= 3;
+    }
 }
 
 std::string Header(const std::string& name, std::size_t size, long long mtime) {
