@@ -56,12 +56,17 @@ ScriptRunner::ScriptRunner(GameSession& session, orin::render::Renderer* rendere
 ScriptRunner::Result ScriptRunner::Run(std::istream& script, std::string_view scriptName) {
     m_scriptName = std::string(scriptName);
     std::string line;
+    // What follows a script's quit is never read, as after a program's end.
+    // A script given after an earlier one quit the game still runs its lines
+    // against the world as it was left (a test may look at it, or go on).
+    const bool quitBefore = m_session.quit();
+    m_quit = false;
     while (!m_quit && std::getline(script, line)) {
         ++m_lineNo;
         if (Result r = RunLine(line); r != Result::Passed) return r;
-        if (m_session.quit()) m_quit = true;
+        if (!quitBefore && m_session.quit()) m_quit = true;
     }
-    if (!m_quit) Quit();
+    if (!m_quit && !m_session.quit()) Quit();
     return Result::Passed;
 }
 

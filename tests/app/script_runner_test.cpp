@@ -147,5 +147,17 @@ TEST_F(ScriptTest, BackKeyOnTheGameScreenAsksAndYesQuitsSaving) {
     EXPECT_FALSE(std::filesystem::is_empty(dir.path / "save"));
 }
 
+TEST_F(ScriptTest, AScriptGivenAfterAnEarlierOneQuitStillRunsItsLines) {
+    ASSERT_EQ(Run("until-text \"Tap to continue\"\nquit\nexpect-log never read after quit\n"),
+              ScriptRunner::Result::Passed)
+        << out.str();
+    ASSERT_TRUE(session->quit());
+    out.str("");
+    // The second script's lines run: its failing line fails, not passes unread.
+    EXPECT_EQ(Run("\n# the same world again\nexpect-text GameUI/NoSuchPanel anything\n"), ScriptRunner::Result::Failed);
+    EXPECT_NE(out.str().find("test.script:"), std::string::npos) << out.str();
+    EXPECT_EQ(Run("frames 2\nuntil-text \"Tap to continue\" 1\n"), ScriptRunner::Result::Passed) << out.str();
+}
+
 }  // namespace
 }  // namespace vela::app::test
