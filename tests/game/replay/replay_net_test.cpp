@@ -1,0 +1,186 @@
+// Requests over the network under a replay record, on a bare world against
+// the real reference server: the answer reaches the game in the frame it
+// did when recorded, from the record, with the server stopped; an abort
+// replays as one; the address's query (where a token may ride) stays out of
+// the record; a request the record does not have stops the replay.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/net/net_settings.h"
+#include "engine/net/web_request.h"
+#include "game/replay/replay_format.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_recorder.h"
+#include "server/testing/server_process.h"
+
+namespace vela::replay {
+namespace {
+
+namespace fs = std::filesystem;
+using orin::net::RequestResult;
+using orin::net::WebRequest;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr std::uint64_t kSendIn = 2;
+constexpr const char* kList = R"({"datas":[],"enable":true})";
+
+struct Seen {
+    std::uint64_t frame = 0;
+    RequestResult result = RequestResult::InProgress;
+    long code = 0;
+    std::string body;
+    std::string error;
+};
+
+// Sends a GET of `url` and one it aborts at once, in frame kSendIn, and
+// steps while `next` gives a frame; what each callback saw.
+struct Play {
+    Seen got;
+    Seen aborted;
+    std::shared_ptr<WebRequest> keep[2];
+
+    template <class Next>
+    void Run(orin::World& world, const std::string& url, Next&& next) {
+        for (int i = 0; i < 60 * 20; ++i) {
+            double dt = kFrame;
+            if (!next(dt)) break;
+            if (world.time().frameCount + 1 == kSendIn + 1) {
+                keep[0] = WebRequest::Get(url);
+                keep[0]->Send([this, &world](WebRequest& r) {
+                    got = {world.time().frameCount, r.result(), r.responseCode(), std::string(r.text()), r.error()};
+                });
+                keep[1] = WebRequest::Get(url + "&again");
+                keep[1]->Send([this, &world](WebRequest& r) {
+                    aborted = {world.time().frameCount, r.result(), r.responseCode(), std::string(r.text()), r.error()};
+                });
+                keep[1]->Abort();
+            }
+            world.Step(dt);
+        }
+    }
+};
+
+class ReplayNet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        folder = server::testing::ServerFolder::Make(error);
+        ASSERT_TRUE(folder) << error;
+        const fs::path content = fs::path(folder->Path()) / "content";
+        fs::create_directories(content / "RecommendationGamesLink/Farwick");
+        std::ofstream(content / "RecommendationGamesLink/Farwick/GameLink.json") << kList;
+        const std::string config =
+            folder->WriteConfig({{"data", folder->Path() + "/store"}, {"content", content.string()}});
+        server = server::testing::ServerProcess::Start(server::testing::ServerBinary(), {"--config", config},
+                                                       folder->Path(), error);
+        ASSERT_TRUE(server) << error;
+        url = "https://127.0.0.1:" + std::to_string(server->Port()) + "/RecommendationGamesLink/Farwick/GameLink.json?token=K7Q2-secret";
+        saveDir = fs::temp_directory_path() / ("vela_replay_net_" + std::to_string(::getpid()));
+        fs::remove_all(saveDir);
+    }
+    void TearDown() override { fs::remove_all(saveDir); }
+
+    std::string Record(Play& live) {
+        orin::World world;
+        world.MakeCurrent();
+        orin::net::Settings().caFile = folder->Certificates().caFile;
+        ReplayRecorder recorder(RecorderSettings{saveDir});
+        ReplayHeader header;
+        header.gameVersion = "test";
+        header.versionCode = 1;
+        header.contentHash = std::string(64, 'f');
+        std::string error;
+        EXPECT_TRUE(recorder.Begin(world, header, error)) << error;
+        // Frames a little apart, as a device runs them: the answer is taken
+        // in whichever frame finds it come.
+        int after = 0;
+        live.Run(world, url, [&](double& dt) {
+            recorder.BeforeFrame(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (live.got.frame != 0) ++after;
+            return after < 3;
+        });
+        recorder.Finish(ReplayEnd{world.time().frameCount, std::string(64, '0'), {}});
+        auto bytes = ReplayRecorder::ReadLatest(saveDir);
+        EXPECT_TRUE(bytes);
+        return bytes ? *bytes : std::string();
+    }
+
+    std::unique_ptr<server::testing::ServerFolder> folder;
+    std::unique_ptr<server::testing::ServerProcess> server;
+    std::string url;
+    fs::path saveDir;
+};
+
+TEST_F(ReplayNet, TheAnswerComesFromTheRecordInItsRecordedFrame) {
+    Play live;
+    const std::string record = Record(live);
+    ASSERT_EQ(live.got.result, RequestResult::Success) << live.got.error;
+    ASSERT_EQ(live.got.body, kList);
+    ASSERT_GT(live.got.frame, kSendIn + 1) << "the answer took frames to come";
+    EXPECT_EQ(live.aborted.result, RequestResult::ConnectionError);
+    EXPECT_EQ(record.find("K7Q2-secret"), std::string::npos) << "the query stays out";
+    EXPECT_EQ(record.find("token"), std::string::npos);
+    EXPECT_EQ(server->Stop(), 0);
+
+    ParseResult parsed = ReplayFormat::Parse(record);
+    ASSERT_TRUE(parsed.record) << parsed.offset << ": " << parsed.error;
+    orin::World world;
+    world.MakeCurrent();
+    orin::net::Settings().caFile = folder->Certificates().caFile;
+    ReplayPlayer player(std::move(*parsed.record));
+    player.Attach(world);
+    Play again;
+    // As fast as the frames go: the answer waits for its frame.
+    again.Run(world, url, [&](double& dt) { return player.BeforeFrame(dt); });
+    EXPECT_EQ(again.got.frame, live.got.frame);
+    EXPECT_EQ(again.got.result, RequestResult::Success) << again.got.error;
+    EXPECT_EQ(again.got.code, 200);
+    EXPECT_EQ(again.got.body, kList);
+    EXPECT_EQ(again.aborted.frame, live.aborted.frame);
+    EXPECT_EQ(again.aborted.result, RequestResult::ConnectionError);
+    EXPECT_EQ(again.aborted.error, live.aborted.error);
+    EXPECT_TRUE(player.problems().empty()) << player.problems().front();
+    EXPECT_TRUE(player.stopReason().empty()) << player.stopReason();
+}
+
+TEST_F(ReplayNet, ARequestTheRecordDoesNotHaveStopsTheReplay) {
+    Play live;
+    const std::string record = Record(live);
+    ParseResult parsed = ReplayFormat::Parse(record);
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    orin::World world;
+    world.MakeCurrent();
+    ReplayPlayer player(std::move(*parsed.record));
+    player.Attach(world);
+    Play again;
+    Seen extra;
+    std::shared_ptr<WebRequest> request;
+    const std::string other = "https://127.0.0.1:" + std::to_string(server->Port()) + "/other.json";
+    std::uint64_t frames = 0;
+    again.Run(world, url, [&](double& dt) {
+        if (world.time().frameCount == kSendIn + 1) {
+            request = WebRequest::Get(other + "?x=1");
+            request->Send([&](WebRequest& r) { extra = {world.time().frameCount, r.result(), 0, {}, r.error()}; });
+        }
+        ++frames;
+        return player.BeforeFrame(dt);
+    });
+    EXPECT_EQ(player.stopReason(), "frame " + std::to_string(kSendIn + 1) + ": the game sends GET " + other +
+                                       ", a request the record does not have");
+    EXPECT_EQ(world.time().frameCount, kSendIn + 1) << "no frame after the one that met it";
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->result(), RequestResult::ConnectionError);
+    EXPECT_EQ(request->error(), "the replay record has no answer for GET " + other);
+    EXPECT_EQ(extra.frame, 0u) << "its callback waits for a frame that never comes";
+}
+
+}  // namespace
+}  // namespace vela::replay
