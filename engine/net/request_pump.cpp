@@ -8,9 +8,9 @@
 #include <mutex>
 
 #include "engine/core/assert.h"
-#include "engine/net/answer_gate.h"
 #include "engine/core/report.h"
 #include "engine/net/address_policy.h"
+#include "engine/net/answer_gate.h"
 #include "engine/net/curl_library.h"
 #include "engine/net/data_folder_reader.h"
 #include "engine/net/net_settings.h"

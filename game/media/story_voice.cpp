@@ -7,9 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/core/completion_gate.h"
-
 #include "engine/audio/sound_library.h"
+#include "engine/core/completion_gate.h"
 #include "engine/core/report.h"
 #include "game/localisation/string_table.h"
 

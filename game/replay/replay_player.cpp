@@ -112,10 +112,6 @@ void ReplayPlayer::Missed(std::string_view channel) {
                          " did not come");
 }
 
-}  // namespace vela::replay
-
-namespace vela::replay {
-
 bool ReplayPlayer::Expect(std::uint64_t number, const orin::net::WebRequest& request) {
     const std::string wanted = orin::net::DescribeRequest(request);
     const auto it = m_netSent.find(number);

@@ -178,7 +178,7 @@ void ReplayRecorder::Answered(std::uint64_t number, const orin::net::WebRequest&
     e.net.number = number;
     e.net.result = static_cast<int>(request.result());
     e.net.code = request.responseCode();
-    // The library's words for a failure, cut short; never the address's query.
+    // The network library's words for a failure, cut short.
     e.net.error = request.error().substr(0, 300);
     e.net.size = kept.size();
     e.net.sha256 = orin::crypto::ToHex(orin::crypto::Sha256Digest(orin::crypto::AsBytes(kept)));
