@@ -278,6 +278,19 @@ TEST_F(ReplayOverTheNetwork, ReplaysWithTheServerStoppedToTheSameChatLogAndSaves
     EXPECT_EQ(sent[5], "POST " + host + "/v1/userGameData/save/");
     EXPECT_EQ(sent[6], "POST " + host + "/v1/userGameData/load/");
     EXPECT_EQ(answered, 7);
+    // Of the cloud's answers only what the game reads: the result code, and
+    // the game data of the download; the server's description stays out.
+    std::map<std::uint64_t, std::string> kept;
+    for (const ReplayEvent& e : parsed.record->events) {
+        if (e.kind == ReplayEvent::Kind::NetAnswer && e.net.body) kept[e.net.number] = *e.net.body;
+    }
+    EXPECT_EQ(kept[6], R"({"ResultCode":0,"Description":"","GameData":""})");
+    const auto download = nlohmann::json::parse(kept[7], nullptr, false);
+    ASSERT_TRUE(download.is_object()) << kept[7];
+    EXPECT_EQ(download.size(), 3u) << kept[7];
+    EXPECT_EQ(download["ResultCode"], 0);
+    EXPECT_EQ(download["Description"], "");
+    EXPECT_NE(download["GameData"].get<std::string>().find("\"autoSavedData\":["), std::string::npos) << kept[7];
 
     // Nothing that opens the player's cloud slot: not the key text or its
     // password, not the request key made from them, not this device's

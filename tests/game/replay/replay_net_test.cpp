@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/crypto/sha256.h"
 #include "engine/net/net_settings.h"
 #include "engine/net/web_request.h"
 #include "game/replay/replay_format.h"
@@ -87,11 +88,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(saveDir); }
 
-    std::string Record(Play& live) {
+    std::string Record(Play& live, std::size_t maxAnswerBytes = 1024 * 1024) {
         orin::World world;
         world.MakeCurrent();
         orin::net::Settings().caFile = folder->Certificates().caFile;
-        ReplayRecorder recorder(RecorderSettings{saveDir});
+        RecorderSettings settings{saveDir};
+        settings.maxAnswerBytes = maxAnswerBytes;
+        ReplayRecorder recorder(settings);
         ReplayHeader header;
         header.gameVersion = "test";
         header.versionCode = 1;
@@ -180,6 +183,38 @@ TEST_F(ReplayNet, ARequestTheRecordDoesNotHaveStopsTheReplay) {
     EXPECT_EQ(request->result(), RequestResult::ConnectionError);
     EXPECT_EQ(request->error(), "the replay record has no answer for GET " + other);
     EXPECT_EQ(extra.frame, 0u) << "its callback waits for a frame that never comes";
+}
+
+// An answer longer than the record's limit is kept by its length and hash
+// only, and a replay stops where it would need it.
+TEST_F(ReplayNet, AnAnswerOverTheLimitIsKeptByItsHashAndStopsTheReplay) {
+    Play live;
+    const std::size_t limit = std::string_view(kList).size() - 1;
+    const std::string record = Record(live, limit);
+    ASSERT_EQ(live.got.body, kList);
+    ParseResult parsed = ReplayFormat::Parse(record);
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    const ReplayEvent* answer = nullptr;
+    for (const ReplayEvent& e : parsed.record->events) {
+        if (e.kind == ReplayEvent::Kind::NetAnswer && e.net.number == 1) answer = &e;
+    }
+    ASSERT_NE(answer, nullptr);
+    EXPECT_FALSE(answer->net.body);
+    EXPECT_EQ(answer->net.size, std::string_view(kList).size());
+    EXPECT_EQ(answer->net.sha256, orin::crypto::ToHex(orin::crypto::Sha256Digest(orin::crypto::AsBytes(kList))));
+    EXPECT_EQ(record.find("datas"), std::string::npos);
+
+    orin::World world;
+    world.MakeCurrent();
+    ReplayPlayer player(std::move(*parsed.record));
+    player.Attach(world);
+    Play again;
+    again.Run(world, url, [&](double& dt) { return player.BeforeFrame(dt); });
+    EXPECT_EQ(player.stopReason(), "frame " + std::to_string(live.got.frame) +
+                                       ": the record keeps only the hash of the answer to GET " +
+                                       url.substr(0, url.find('?')) + " (" +
+                                       std::to_string(std::string_view(kList).size()) + " bytes, over its limit)");
+    EXPECT_NE(again.got.body, kList);
 }
 
 }  // namespace
