@@ -1,8 +1,8 @@
 // The read-aloud voice under a replay record: the frame the synthesizer's
 // speech was taken in is recorded with its length, and a replay takes it in
-// that frame (however early or late the worker is) and for that length,
-// playing silence of the recorded length where the synthesizer here gives
-// other speech or none.
+// that frame (however early or late the worker is) and as the record says
+// it came: silence of the recorded length where the synthesizer here gives
+// other speech, a failure or no synthesizer as recorded.
 
 #include <chrono>
 #include <cmath>
@@ -46,6 +46,7 @@ struct VoicedWorld {
     orin::World world;
     orin::audio::NullAudioBackend* backend = nullptr;
     StoryVoice* voice = nullptr;
+    std::vector<std::string> notices;
 
     VoicedWorld() {
         world.MakeCurrent();
@@ -55,7 +56,7 @@ struct VoicedWorld {
         voice = &StoryVoice::Get();
         voice->SetEnabledSource([] { return true; });
         voice->SetLanguageSource([] { return Languages::ENG; });
-        voice->SetNoticeSink([](std::string) {});
+        voice->SetNoticeSink([this](std::string text) { notices.push_back(std::move(text)); });
     }
 };
 
@@ -63,6 +64,7 @@ struct Heard {
     std::uint64_t startedIn = 0;  // the frame the speech began to play
     std::uint64_t endedIn = 0;    // the first frame the reader was quiet
     double seconds = 0.0;
+    std::vector<std::string> notices;
 };
 
 // Says the line before frame kSayAt (then runs `afterSay`) and steps while
@@ -122,7 +124,8 @@ Heard Replayed(const std::string& record, std::vector<std::string>* problems = n
     VoicedWorld w;
     ReplayPlayer player(std::move(*parsed.record));
     player.Attach(w.world);
-    const Heard heard = Listen(w, [&](double& dt) { return player.BeforeFrame(dt); }, afterSay);
+    Heard heard = Listen(w, [&](double& dt) { return player.BeforeFrame(dt); }, afterSay);
+    heard.notices = w.notices;
     if (problems) *problems = player.problems();
     return heard;
 }
@@ -174,31 +177,58 @@ TEST_F(ReplayVoice, TheSpeechIsTakenInItsRecordedFrameHoweverTheWorkerRuns) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-// Another synthesizer (here: a record of speech twice as long) reads the
-// line for the recorded length, in silence, so the story waits as long.
-TEST_F(ReplayVoice, SpeechOfAnotherLengthPlaysAsSilenceOfTheRecordedLength) {
+// What the record says the synthesizer gave is what a replay goes by, here
+// or on a machine whose synthesizer gives other speech or none: speech of
+// another length is read for the recorded length, in silence, so the story
+// waits as long; a failure is one, and a synthesizer that could not be had
+// reads nothing more, with the same notice.
+TEST_F(ReplayVoice, TheRecordedOutcomeOfTheSpeechIsWhatTheReplayPlays) {
     const std::vector<std::string> channels = SpeechChannels(live);
     ASSERT_EQ(channels.size(), 1u);
-    ParseResult parsed = ReplayFormat::Parse(live);
-    ASSERT_TRUE(parsed.record);
     const std::size_t samples = std::stoull(channels[0].substr(10));
-    for (ReplayEvent& e : parsed.record->events) {
-        if (e.kind == ReplayEvent::Kind::Completion && e.channel.starts_with(StoryVoice::SPEECH_CHANNEL)) {
-            e.channel = "speech:ok:" + std::to_string(samples * 2) + ":22050";
+    const struct {
+        const char* what;
+        std::string channel;
+        double seconds;  // 0: nothing plays
+        const char* notice;
+    } cases[] = {
+        {"twice as long", "speech:ok:" + std::to_string(samples * 2) + ":22050",
+         static_cast<double>(samples * 2) / 22050.0, nullptr},
+        {"failed", "speech:failed", 0.0, "This language can't be read aloud."},
+        {"no synthesizer", "speech:unavailable", 0.0, "Reading aloud isn't available on this device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParseResult parsed = ReplayFormat::Parse(live);
+        ASSERT_TRUE(parsed.record);
+        for (ReplayEvent& e : parsed.record->events) {
+            if (e.kind == ReplayEvent::Kind::Completion && e.channel.starts_with(StoryVoice::SPEECH_CHANNEL)) {
+                e.channel = c.channel;
+            }
+        }
+        parsed.record->end->frame += 200;
+        std::string events;
+        for (const ReplayEvent& e : parsed.record->events) events += ReplayFormat::EventLine(e);
+        events += ReplayFormat::EndLines(*parsed.record->end);
+        const std::string changed = ReplayFormat::Preamble() +
+                                    ReplayFormat::Chunk(0, ReplayFormat::HeaderLines(parsed.record->header)) +
+                                    ReplayFormat::Chunk(1, events);
+        const Heard heard = Replayed(changed);
+        if (c.seconds > 0.0) {
+            EXPECT_EQ(heard.startedIn, heardLive.startedIn);
+            EXPECT_DOUBLE_EQ(heard.seconds, c.seconds);
+            const auto frames = static_cast<std::uint64_t>(std::ceil(heard.seconds / kFrame - 1e-6));
+            EXPECT_EQ(heard.endedIn, heard.startedIn + frames);
+        } else {
+            EXPECT_EQ(heard.startedIn, 0u) << "nothing plays";
+            EXPECT_EQ(heard.endedIn, heardLive.startedIn) << "quiet from the frame the failure was taken in";
+        }
+        if (c.notice) {
+            EXPECT_EQ(heard.notices, std::vector<std::string>{c.notice});
+        } else {
+            EXPECT_TRUE(heard.notices.empty()) << heard.notices.front();
         }
     }
-    parsed.record->end->frame += 200;
-    std::string events;
-    for (const ReplayEvent& e : parsed.record->events) events += ReplayFormat::EventLine(e);
-    events += ReplayFormat::EndLines(*parsed.record->end);
-    const std::string changed = ReplayFormat::Preamble() +
-                                ReplayFormat::Chunk(0, ReplayFormat::HeaderLines(parsed.record->header)) +
-                                ReplayFormat::Chunk(1, events);
-    const Heard longer = Replayed(changed);
-    EXPECT_EQ(longer.startedIn, heardLive.startedIn);
-    EXPECT_DOUBLE_EQ(longer.seconds, static_cast<double>(samples * 2) / 22050.0);
-    const auto frames = static_cast<std::uint64_t>(std::ceil(longer.seconds / kFrame - 1e-6));
-    EXPECT_EQ(longer.endedIn, longer.startedIn + frames);
 }
 
 }  // namespace
