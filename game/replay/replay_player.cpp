@@ -73,7 +73,11 @@ std::uint64_t ReplayPlayer::Frame() const { return m_world ? m_world->time().fra
 bool ReplayPlayer::BeforeFrame(double& dt, const std::function<void(const ReplayEvent&)>& scroll) {
     if (!m_world) return false;
     const std::uint64_t frame = m_world->time().frameCount + 1;
-    if (frame > m_last || !m_stop.empty()) return false;
+    if (!m_stop.empty()) return false;
+    if (frame > m_last) {
+        NoteUnsentRequests();
+        return false;
+    }
     if (auto it = m_frames.find(frame); it != m_frames.end()) {
         for (const ReplayEvent* e : it->second) {
             if (e->kind == ReplayEvent::Kind::FrameLength) {
@@ -112,8 +116,21 @@ void ReplayPlayer::Missed(std::string_view channel) {
                          " did not come");
 }
 
+void ReplayPlayer::NoteUnsentRequests() {
+    // Once, at the end: a game that never sends what the record has was
+    // started with other settings (another server, none) or went elsewhere.
+    for (const auto& [number, e] : m_netSent) {
+        // Past the last frame played (a cut record's) nothing was due.
+        if (m_netExpected.contains(number) || e->frame > m_last) continue;
+        m_problems.push_back("frame " + std::to_string(e->frame) + ": the record has " + e->channel +
+                             ", which the game did not send");
+    }
+    m_netSent.clear();
+}
+
 bool ReplayPlayer::Expect(std::uint64_t number, const orin::net::WebRequest& request) {
     const std::string wanted = orin::net::DescribeRequest(request);
+    m_netExpected.insert(number);
     const auto it = m_netSent.find(number);
     const std::string at = "frame " + std::to_string(Frame()) + ": ";
     if (it == m_netSent.end()) {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,8 @@ public:
     std::uint64_t lastFrame() const { return m_last; }
     const ReplayRecord& record() const { return m_record; }
     // What did not go as recorded (a late completion that never came, a
-    // clock read the record has no answer for); empty for an exact replay.
+    // clock read the record has no answer for, a request sent in another
+    // frame or, at the end, one never sent); empty for an exact replay.
     const std::vector<std::string>& problems() const { return m_problems; }
     // The record stops at a cut mark (it reached its size limit).
     bool cutShort() const { return m_cutAt != 0; }
@@ -77,6 +79,7 @@ public:
 
 private:
     std::uint64_t Frame() const;
+    void NoteUnsentRequests();
 
     ReplayRecord m_record;
     orin::World* m_world = nullptr;
@@ -91,6 +94,7 @@ private:
     // The network's requests by number, and the answers by frame.
     std::map<std::uint64_t, const ReplayEvent*> m_netSent;
     std::map<std::uint64_t, std::vector<const ReplayEvent*>> m_netAnswers;
+    std::set<std::uint64_t> m_netExpected;  // the numbers the game sent
     std::string m_stop;
 };
 

@@ -185,6 +185,28 @@ TEST_F(ReplayNet, ARequestTheRecordDoesNotHaveStopsTheReplay) {
     EXPECT_EQ(extra.frame, 0u) << "its callback waits for a frame that never comes";
 }
 
+// A game that never sends what the record has (started with other settings,
+// or gone elsewhere) is told at the end, by the request.
+TEST_F(ReplayNet, ARecordedRequestTheGameNeverSendsIsNamedAtTheEnd) {
+    Play live;
+    ParseResult parsed = ReplayFormat::Parse(Record(live));
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    orin::World world;
+    world.MakeCurrent();
+    ReplayPlayer player(std::move(*parsed.record));
+    player.Attach(world);
+    double dt = 0.0;
+    while (player.BeforeFrame(dt)) world.Step(dt);
+    const std::string list = url.substr(0, url.find('?'));
+    EXPECT_EQ(player.problems(), (std::vector<std::string>{
+                                     "frame " + std::to_string(kSendIn) + ": the record has GET " + list +
+                                         ", which the game did not send",
+                                     "frame " + std::to_string(kSendIn) + ": the record has GET " + list +
+                                         ", which the game did not send",
+                                 }));
+    EXPECT_TRUE(player.stopReason().empty());
+}
+
 // An answer longer than the record's limit is kept by its length and hash
 // only, and a replay stops where it would need it.
 TEST_F(ReplayNet, AnAnswerOverTheLimitIsKeptByItsHashAndStopsTheReplay) {
