@@ -101,6 +101,8 @@ bool GameSession::StartRecord(std::string& error) {
     settings.keepSessions = static_cast<std::size_t>(std::max<long long>(1, config.Int("replayKeepSessions", 4)));
     settings.maxSessionBytes =
         static_cast<std::size_t>(std::max<long long>(64 * 1024, config.Int("replayMaxSessionBytes", 8 * 1024 * 1024)));
+    settings.maxAnswerBytes =
+        static_cast<std::size_t>(std::max<long long>(0, config.Int("replayMaxAnswerBytes", 1024 * 1024)));
     replay::ReplayHeader header;
     header.gameVersion = std::string(VersionInfo::version);
     header.versionCode = VersionInfo::versionCode;

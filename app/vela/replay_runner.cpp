@@ -150,6 +150,10 @@ int ReplayRunner::Run(AppOptions options, const ReplayRunOptions& run, std::ostr
         for (const std::string& line : session.ChatLines()) log << line << '\n';
     }
     for (const std::string& p : player.problems()) out << "not as recorded: " << p << '\n';
+    if (!player.stopReason().empty()) {
+        out << "the replay cannot go on: " << player.stopReason() << '\n';
+        return 1;
+    }
     if (stopped) return 0;
     if (run.shotAt && *run.shotAt > session.world().time().frameCount) {
         err << "vela: the record ends at frame " << session.world().time().frameCount << ", before frame " << *run.shotAt

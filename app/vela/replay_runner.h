@@ -28,7 +28,8 @@ struct ReplayRunOptions {
 class ReplayRunner {
 public:
     // The exit status: 0 the replay matched (or stopped where asked),
-    // 1 it ended elsewhere than the record, 2 the record does not read or
+    // 1 it ended elsewhere than the record (or met a network request the
+    // record has no answer for), 2 the record does not read or
     // cannot start, 3 it belongs to another version or other content.
     static int Run(AppOptions options, const ReplayRunOptions& run, std::ostream& out, std::ostream& err);
 };

@@ -10,6 +10,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/report.h"
 #include "engine/net/address_policy.h"
+#include "engine/net/answer_gate.h"
 #include "engine/net/curl_library.h"
 #include "engine/net/data_folder_reader.h"
 #include "engine/net/net_settings.h"
@@ -126,12 +127,13 @@ RequestPump::~RequestPump() {
         end(*t->request);
     }
     for (auto& f : m_finished) end(*f.request);
+    for (auto& f : m_replayed) end(*f.request);
     if (m_multi) curl_multi_cleanup(Multi(m_multi));
 }
 
 RequestPump& RequestPump::Current() { return World::Get().services().Get<RequestPump>(); }
 
-std::size_t RequestPump::Pending() const { return m_transfers.size() + m_finished.size(); }
+std::size_t RequestPump::Pending() const { return m_transfers.size() + m_finished.size() + m_replayed.size(); }
 
 void RequestPump::Start(const std::shared_ptr<WebRequest>& request) {
     WebRequest& r = *request;
@@ -162,6 +164,20 @@ void RequestPump::Start(const std::shared_ptr<WebRequest>& request) {
     if (r.m_method == WebRequest::Method::Post && !ValidHeaderValue(r.m_contentType)) {
         Finish(request, frame, RequestResult::ConnectionError, 0, "invalid content type");
         return;
+    }
+
+    r.m_number = ++m_sent;
+    if (AnswerGate* gate = FindAnswerGate(*m_world)) {
+        if (gate->Replaying()) {
+            if (!gate->Expect(r.m_number, r)) {
+                Finish(request, frame, RequestResult::ConnectionError, 0,
+                       "the replay record has no answer for " + DescribeRequest(r));
+                return;
+            }
+            m_replayed.push_back({request, frame});
+            return;
+        }
+        gate->Sent(r.m_number, r);
     }
 
     auto transfer = std::make_unique<Transfer>();
@@ -341,6 +357,13 @@ void RequestPump::Finish(std::shared_ptr<WebRequest> request, std::uint64_t sent
 }
 
 void RequestPump::Abort(WebRequest& request) {
+    for (auto it = m_replayed.begin(); it != m_replayed.end(); ++it) {
+        if (it->request.get() != &request) continue;
+        Finished f = std::move(*it);
+        m_replayed.erase(it);
+        Finish(std::move(f.request), f.sentInFrame, RequestResult::ConnectionError, 0, "Request aborted");
+        return;
+    }
     for (auto& t : m_transfers) {
         if (t->request.get() != &request) continue;
         t->Release(Multi(m_multi));
@@ -368,7 +391,25 @@ void RequestPump::ReadFile(const std::shared_ptr<WebRequest>& request, std::uint
     Finish(request, frame, result, 0, std::move(read.error));
 }
 
+void RequestPump::TakeRecordedAnswers(AnswerGate& gate) {
+    for (auto& [number, answer] : gate.TakeAnswers()) {
+        auto it = std::find_if(m_replayed.begin(), m_replayed.end(),
+                               [n = number](const Finished& f) { return f.request->m_number == n; });
+        // One the game has aborted since (as it did when recorded) is gone.
+        if (it == m_replayed.end()) continue;
+        Finished f = std::move(*it);
+        m_replayed.erase(it);
+        WebRequest& r = *f.request;
+        r.m_data.assign(answer.body.begin(), answer.body.end());
+        r.m_finalUrl = r.m_url;
+        Finish(std::move(f.request), f.sentInFrame, answer.result, answer.code, std::move(answer.error));
+    }
+}
+
 void RequestPump::Pump() {
+    if (!m_replayed.empty()) {
+        if (AnswerGate* gate = FindAnswerGate(*m_world); gate && gate->Replaying()) TakeRecordedAnswers(*gate);
+    }
     if (!m_transfers.empty()) {
         int running = 0;
         curl_multi_perform(Multi(m_multi), &running);
@@ -391,8 +432,13 @@ void RequestPump::RunCallbacks() {
     std::vector<Finished> later;
     for (auto& f : m_finished) (f.sentInFrame < frame ? ready : later).push_back(std::move(f));
     m_finished = std::move(later);
+    AnswerGate* gate = FindAnswerGate(*m_world);
+    if (gate && gate->Replaying()) gate = nullptr;
     for (std::size_t i = 0; i < ready.size(); ++i) {
         WebRequest& r = *ready[i].request;
+        if (gate && r.m_number != 0) {
+            gate->Answered(r.m_number, r, r.m_recordedBody ? r.m_recordedBody(r.data()) : std::string(r.text()));
+        }
         auto onDone = std::move(r.m_onDone);
         r.m_onDone = nullptr;
         if (!onDone) continue;

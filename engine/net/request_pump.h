@@ -5,7 +5,9 @@
 // files, and calls the completion callbacks on the main thread. Redirects are
 // followed here, hop by hop, so each target is checked like a new address.
 // When the world ends, every request under way ends as a connection error and
-// no callback runs.
+// no callback runs. With a replay's answer gate (engine/net/answer_gate.h)
+// nothing goes out over the network: each request waits for the answer the
+// record has for it, in the frame the record has it.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include "engine/net/web_request.h"
 
 namespace orin::net {
+
+class AnswerGate;
 
 class RequestPump {
 public:
@@ -51,6 +55,8 @@ private:
     void ReadFile(const std::shared_ptr<WebRequest>& request, std::uint64_t frame, const std::string& fileRoot,
                   std::size_t maxFileBytes);
     void RunCallbacks();
+    // A replay: takes the answers the record has for this frame.
+    void TakeRecordedAnswers(AnswerGate& gate);
 
     World* m_world;
     World::HookId m_hook = 0;
@@ -58,6 +64,9 @@ private:
     std::shared_ptr<RequestPump*> m_self;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     std::vector<Finished> m_finished;
+    // A replay's requests, waiting for their recorded answers.
+    std::vector<Finished> m_replayed;
+    std::uint64_t m_sent = 0;  // requests sent over the network so far
 };
 
 }  // namespace orin::net

@@ -59,6 +59,14 @@ public:
     // verification stay on.
     void SetCaFile(std::string path) { m_caFile = std::move(path); }
     const std::string& caFile() const { return m_caFile; }
+    // What a replay record keeps of this request's answer body, for a taker
+    // whose answer may carry a secret, or more than it uses: `keep` gets the
+    // body and answers the text to keep, and a replay hands that text back
+    // as the body, so it must make the taker act as the body did. Without
+    // it the body is kept as it came (within the record's size limit).
+    void SetRecordedBody(std::function<std::string(std::span<const std::uint8_t>)> keep) {
+        m_recordedBody = std::move(keep);
+    }
 
     // Starts the request; onDone runs once on the main thread in the frame's
     // input pass when it ends (success or failure). Requires a current world.
@@ -101,6 +109,10 @@ private:
     std::size_t m_maxResponseBytes = 0;
     std::string m_caFile;
     std::function<void(WebRequest&)> m_onDone;
+    std::function<std::string(std::span<const std::uint8_t>)> m_recordedBody;
+    // Its place among the world's requests over the network (from 1); 0
+    // for a file of the data folder or a request that never went out.
+    std::uint64_t m_number = 0;
 
     RequestResult m_result = RequestResult::InProgress;
     long m_responseCode = 0;

@@ -1,9 +1,14 @@
 #include "game/media/story_voice.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "engine/audio/sound_library.h"
+#include "engine/core/completion_gate.h"
 #include "engine/core/report.h"
 #include "game/localisation/string_table.h"
 
@@ -265,15 +270,8 @@ void StoryVoice::Advance(float deltaTime) {
         return;
     }
     if (m_synth) {
-        for (orin::audio::SpeechResult& r : m_synth->Poll()) {
-            for (Pending& p : m_queue) {
-                if (p.request == r.id && !p.result) {
-                    p.result = std::move(r);
-                    break;
-                }
-            }
-            // A result no entry waits for was given up by a Stop.
-        }
+        PollSynthesizer();
+        TakeArrived();
     }
     // A clip started below, after the count, counts from the next frame.
     if (m_playing) {
@@ -286,6 +284,99 @@ void StoryVoice::Advance(float deltaTime) {
     StartNext();
 }
 
+void StoryVoice::PollSynthesizer() {
+    for (orin::audio::SpeechResult& r : m_synth->Poll()) {
+        for (Pending& p : m_queue) {
+            if (p.request == r.id && !p.result && !p.arrived) {
+                p.arrived = std::move(r);
+                break;
+            }
+        }
+        // A result no entry waits for was given up by a Stop.
+    }
+}
+
+namespace {
+
+std::string SpeechChannel(const orin::audio::SpeechResult& r, bool unavailable) {
+    std::string channel(StoryVoice::SPEECH_CHANNEL);
+    if (!r.ok) return channel + (unavailable ? "unavailable" : "failed");
+    return channel + "ok:" + std::to_string(r.clip.samples.size()) + ":" + std::to_string(r.clip.sampleRate);
+}
+
+// The speech a replay plays for the recorded `channel`: what the synthesizer
+// gave here when it is what the record has, else the recorded outcome (and
+// for speech, silence of the recorded length).
+orin::audio::SpeechResult AsRecorded(std::string_view channel, std::optional<orin::audio::SpeechResult> arrived,
+                                     bool& unavailable) {
+    channel.remove_prefix(std::min(channel.size(), StoryVoice::SPEECH_CHANNEL.size()));
+    unavailable = channel == "unavailable";
+    orin::audio::SpeechResult r;
+    if (arrived) r.id = arrived->id;
+    if (channel.starts_with("ok:")) {
+        const std::string_view numbers = channel.substr(3);
+        const std::size_t colon = numbers.find(':');
+        std::size_t samples = 0;
+        int rate = 0;
+        const auto read = [](std::string_view text, auto& out) {
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+            return ec == std::errc{} && end == text.data() + text.size();
+        };
+        if (colon != std::string_view::npos && read(numbers.substr(0, colon), samples) &&
+            read(numbers.substr(colon + 1), rate) && rate > 0) {
+            if (arrived && arrived->ok && arrived->clip.samples.size() == samples && arrived->clip.sampleRate == rate) {
+                return std::move(*arrived);
+            }
+            r.ok = true;
+            r.clip.samples.assign(samples, 0);
+            r.clip.sampleRate = rate;
+            return r;
+        }
+    }
+    r.ok = false;
+    r.error = arrived && !arrived->ok ? arrived->error : "the speech failed when the play was recorded";
+    return r;
+}
+
+}  // namespace
+
+void StoryVoice::TakeArrived() {
+    orin::CompletionGate* gate = m_world.completionGate();
+    if (!gate || !gate->Holding()) {
+        for (Pending& p : m_queue) {
+            if (!p.arrived) continue;
+            p.result = std::move(*p.arrived);
+            p.arrived.reset();
+            // Asked here, while the result is taken, so the record can say it.
+            if (!p.result->ok) p.unavailable = !orin::audio::SpeechSynthesizer::Available();
+            if (gate) gate->Passed(SpeechChannel(*p.result, p.unavailable));
+        }
+        return;
+    }
+    // A replay: speech is taken in the frames the record has it taken.
+    for (const std::string& channel : gate->TakeDue(SPEECH_CHANNEL)) {
+        Pending* next = nullptr;
+        for (Pending& p : m_queue) {
+            if (!p.result) {
+                next = &p;
+                break;
+            }
+        }
+        if (!next) {
+            gate->Missed(channel);
+            continue;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(gate->LateWait());
+        while (!next->arrived && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PollSynthesizer();
+        }
+        // Late past the wait: the record says what it was.
+        next->result = AsRecorded(channel, std::move(next->arrived), next->unavailable);
+        next->arrived.reset();
+    }
+}
+
 void StoryVoice::StartNext() {
     while (!m_queue.empty() && m_queue.front().result) {
         Pending p = std::move(m_queue.front());
@@ -295,7 +386,7 @@ void StoryVoice::StartNext() {
             orin::ReportOnce("voice.failed:" + r.error, "voice: " + r.error);
             // Without the synthesizer nothing is asked of it again; without
             // the language's voice that language reads nothing.
-            if (!orin::audio::SpeechSynthesizer::Available()) {
+            if (p.unavailable) {
                 m_unavailable = true;
                 m_queue.clear();
                 Notice("unavailable", TXT_NOT_AVAILABLE, "Reading aloud isn't available on this device.");

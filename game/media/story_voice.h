@@ -12,6 +12,15 @@
 // from the frame it starts, never read from the mixer, so the story player can
 // wait on IsSpeaking frame-exactly and a silent device waits as long.
 //
+// When the synthesizer's speech is taken depends on its worker thread: each
+// taking is a completion of the world's gate (engine/core/completion_gate.h)
+// on a channel that names its outcome ("speech:ok:SAMPLES:RATE",
+// "speech:failed", "speech:unavailable"). A replay holds speech that comes
+// early until its recorded frame, makes the frame wait for speech that is
+// late, and plays what the record says: speech of another length than the
+// recorded (another synthesizer) or none at all (no synthesizer on this
+// machine) is played as silence of the recorded length.
+//
 // The synthesizer is made on the first text read: a game that never speaks
 // never loads it. A language it cannot read reads nothing, with one notice;
 // Japanese is read only where a text is kana alone (the synthesizer reads
@@ -63,6 +72,8 @@ public:
     static constexpr int TXT_NOT_AVAILABLE = 9304;
     // Gain of the speech against the device's full scale.
     static constexpr float VOLUME = 1.0f;
+    // The completion channel of taken speech.
+    static constexpr std::string_view SPEECH_CHANNEL = "speech:";
 
     explicit StoryVoice(orin::World& world);
     ~StoryVoice();
@@ -112,7 +123,10 @@ private:
     struct Pending {
         std::uint64_t request = 0;
         bool line = false;  // a story line: its speech becomes the repeatable one
+        // From the worker, not yet taken (a replay holds it to its frame).
+        std::optional<orin::audio::SpeechResult> arrived;
         std::optional<orin::audio::SpeechResult> result;
+        bool unavailable = false;  // it failed because there is no synthesizer here
     };
 
     Languages CurrentLanguage() const;
@@ -120,6 +134,11 @@ private:
     void Enqueue(std::string_view speaker, std::string_view text, bool line);
     void Notice(std::string_view key, int code, std::string_view fallback);
     void StartNext();
+    // Moves what the worker finished into the queue's entries.
+    void PollSynthesizer();
+    // Takes arrived speech: at once (noting it with a recording gate), or
+    // as a replaying gate lets it through.
+    void TakeArrived();
 
     orin::World& m_world;
     orin::World::HookId m_hook = 0;

@@ -279,6 +279,14 @@ std::string CloudSaveJson::ToJson(const GameDataContainer& data) {
     return out;
 }
 
+std::string CloudSaveJson::ToJson(const ResponseData& r) {
+    OrderedJson j = OrderedJson::object();
+    j["ResultCode"] = r.ResultCode;
+    j["Description"] = r.Description;
+    j["GameData"] = r.GameData;
+    return Dump(j);
+}
+
 std::string CloudSaveJson::ToJson(const RequestSaveData& r) {
     OrderedJson j = OrderedJson::object();
     j["GameServiceId"] = r.GameServiceId;

@@ -25,6 +25,8 @@ public:
     static std::string ToJson(const GameDataContainer& data);
     static std::string ToJson(const RequestSaveData& request);
     static std::string ToJson(const RequestLoadData& request);
+    // {"ResultCode":N,"Description":"...","GameData":"..."}, as the server answers.
+    static std::string ToJson(const ResponseData& response);
 
     // A GameDataContainer text: one object whose members are the three
     // arrays (a missing one reads as absent), each of whole numbers 0 to 255

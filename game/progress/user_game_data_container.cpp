@@ -77,6 +77,22 @@ void UserGameDataContainer::Send(Kind kind, const std::string& url, std::string 
     m_request->SetFollowRedirects(false);
     m_request->SetMaxResponseBytes(MAX_RESPONSE_BYTES);
     if (!m_config.caFile.empty()) m_request->SetCaFile(m_config.caFile);
+    // A replay record keeps only what this exchange reads of the answer: its
+    // result code and, for a load that succeeded, the game data (the save
+    // files the record's start holds too). The server's description (only
+    // ever in an error report) and members the protocol does not name stay
+    // out, and an answer that is not a ResponseData is kept as nothing,
+    // which fails here the same way. The request itself (its key, the
+    // device's transfer id, the account) is never kept.
+    m_request->SetRecordedBody([kind](std::span<const std::uint8_t> answer) -> std::string {
+        const std::string_view text(reinterpret_cast<const char*>(answer.data()), answer.size());
+        std::optional<ResponseData> data = CloudSaveJson::ParseResponseData(text);
+        if (!data) return {};
+        ResponseData kept;
+        kept.ResultCode = data->ResultCode;
+        if (kind == Kind::Load && data->succeeded()) kept.GameData = std::move(data->GameData);
+        return CloudSaveJson::ToJson(kept);
+    });
     m_request->Send([self = shared_from_this(), kind](orin::net::WebRequest&) { self->OnRequestDone(kind); });
 }
 

@@ -1,5 +1,6 @@
 #include "game/replay/replay_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -83,6 +84,35 @@ bool IsHex(std::string_view s, std::size_t size) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;
+}
+
+// ---- the network's events ----------------------------------------------------
+
+constexpr std::string_view kResultNames[] = {"under-way", "success", "connection", "protocol", "data"};
+
+// "-" for no text; a text that is "-" itself is escaped.
+std::string OptionalText(std::string_view text) {
+    if (text.empty()) return "-";
+    if (text == "-") return "%2D";
+    return ReplayFormat::Escape(text);
+}
+
+std::string NetEventLine(const ReplayEvent& e) {
+    const ReplayEvent::NetAnswer& a = e.net;
+    std::string out = std::to_string(e.frame) + ' ';
+    if (e.kind == ReplayEvent::Kind::NetSent) {
+        const std::size_t blank = e.channel.find(' ');
+        const std::string_view method = std::string_view(e.channel).substr(0, blank);
+        const std::string_view address =
+            blank == std::string::npos ? std::string_view{} : std::string_view(e.channel).substr(blank + 1);
+        return out + "net-send " + std::to_string(a.number) + ' ' + std::string(method) + ' ' +
+               ReplayFormat::Escape(address) + '\n';
+    }
+    const std::size_t result = a.result >= 0 && a.result < 5 ? static_cast<std::size_t>(a.result) : 2;
+    out += "net-answer " + std::to_string(a.number) + ' ' + std::string(kResultNames[result]) + ' ' +
+           std::to_string(a.code) + ' ' + OptionalText(a.error) + ' ' + std::to_string(a.size) + ' ' + a.sha256 + ' ';
+    out += a.body ? "=" + orin::crypto::Base64Encode(orin::crypto::AsBytes(*a.body)) : std::string("-");
+    return out + '\n';
 }
 
 std::string PrefLine(const StartingPref& p) {
@@ -334,7 +364,45 @@ private:
             m_record.end->saves.emplace_back(*name, std::string(f[3]));
             return true;
         }
+        if (kind == "net-send" || kind == "net-answer") return NetLine(e, f);
         return Fail("an unknown event \"" + std::string(kind) + "\"");
+    }
+
+    bool NetLine(ReplayEvent& e, const std::vector<std::string_view>& f) {
+        ReplayEvent::NetAnswer& a = e.net;
+        if (f.size() < 3 || !Integer(f[2], a.number) || a.number == 0) return Fail("a bad request number");
+        if (f[1] == "net-send") {
+            if (f.size() != 5 || (f[3] != "GET" && f[3] != "POST")) return Fail("a bad request line");
+            auto address = ReplayFormat::Unescape(f[4]);
+            if (!address || address->empty()) return Fail("a bad escape in a request's address");
+            e.kind = ReplayEvent::Kind::NetSent;
+            e.channel = std::string(f[3]) + ' ' + *address;
+            m_record.events.push_back(std::move(e));
+            return true;
+        }
+        if (f.size() != 9) return Fail("a bad answer line");
+        e.kind = ReplayEvent::Kind::NetAnswer;
+        const auto result = std::find(std::begin(kResultNames), std::end(kResultNames), f[3]);
+        if (result == std::end(kResultNames) || result == std::begin(kResultNames)) return Fail("a bad answer result");
+        a.result = static_cast<int>(result - std::begin(kResultNames));
+        if (!Integer(f[4], a.code)) return Fail("a bad answer status");
+        if (f[5] != "-") {
+            auto error = ReplayFormat::Unescape(f[5]);
+            if (!error) return Fail("a bad escape in an answer's error");
+            a.error = *error;
+        }
+        if (!Integer(f[6], a.size) || !IsHex(f[7], 64)) return Fail("a bad answer body length or hash");
+        a.sha256 = std::string(f[7]);
+        if (f[8] != "-") {
+            if (f[8].empty() || f[8][0] != '=') return Fail("a bad answer body");
+            auto bytes = orin::crypto::Base64Decode(f[8].substr(1));
+            if (!bytes) return Fail("an answer body that is not Base64");
+            std::string body(bytes->begin(), bytes->end());
+            if (body.size() != a.size || Hex(body) != a.sha256) return Fail("an answer body that does not match its length and hash");
+            a.body = std::move(body);
+        }
+        m_record.events.push_back(std::move(e));
+        return true;
     }
 
     ParseResult& m_result;
@@ -381,6 +449,8 @@ bool operator==(const ReplayEvent& a, const ReplayEvent& b) {
                    a.input.pointer.position.y == b.input.pointer.position.y;
         case ReplayEvent::Kind::ScrollChat: return a.delta == b.delta && a.pages == b.pages;
         case ReplayEvent::Kind::SkipKey: return a.pages == b.pages;
+        case ReplayEvent::Kind::NetSent: return a.net.number == b.net.number && a.channel == b.channel;
+        case ReplayEvent::Kind::NetAnswer: return a.net == b.net;
     }
     return false;
 }
@@ -460,6 +530,8 @@ std::string ReplayFormat::EventLine(const ReplayEvent& e) {
                    ' ' + FloatText(e.delta) + '\n';
         case ReplayEvent::Kind::ScrollChat: return out + "scroll-chat " + FloatText(e.delta) + (e.pages ? " 1\n" : " 0\n");
         case ReplayEvent::Kind::SkipKey: return out + (e.pages ? "skip-key 1\n" : "skip-key 0\n");
+        case ReplayEvent::Kind::NetSent:
+        case ReplayEvent::Kind::NetAnswer: return NetEventLine(e);
         case ReplayEvent::Kind::Input: break;
     }
     const Queued& q = e.input;
@@ -508,10 +580,10 @@ ParseResult ReplayFormat::Parse(std::string_view bytes) {
         result.error = "the format version does not read";
         return result;
     }
-    if (version != kVersion) {
+    if (version < kOldestVersion || version > kVersion) {
         result.offset = magic.size();
-        result.error = "the record has format version " + std::to_string(version) + "; this game reads version " +
-                       std::to_string(kVersion);
+        result.error = "the record has format version " + std::to_string(version) + "; this game reads versions " +
+                       std::to_string(kOldestVersion) + " to " + std::to_string(kVersion);
         return result;
     }
     LineReader reader(result, record);

@@ -20,6 +20,13 @@
 //   F scroll-chat DELTA 0|1  F report TEXT            (an error report, escaped)
 //   F reached             (written with each flush: how far the session came)
 //   F end CHATLOGHASH     F saved NAME SHA256       (the session quit)
+// and, since version 2, the network's requests and answers:
+//   F net-send N GET|POST ADDRESS      request N went out (no query, no secret)
+//   F net-answer N RESULT CODE ERROR|- SIZE SHA256 =BASE64|-
+//                         its answer reached the game: success, connection,
+//                         protocol or data; the kept body's length and hash,
+//                         and the body itself when within the record's limit
+// Version 1 records (without these) read as they always did.
 // Keys and names are percent-escaped (bytes up to ' ', '%' and DEL). Typed
 // text is kept only as its length in characters and replays as that many
 // zeros: what a player types is a cloud save's transfer code, a key to their
@@ -45,7 +52,8 @@ struct ParseResult {
 
 class ReplayFormat {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
+    static constexpr int kOldestVersion = 1;
     static constexpr std::string_view kMagic = "vela-replay";
 
     // "vela-replay 1\n": the start of the first piece.

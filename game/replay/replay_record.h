@@ -61,6 +61,11 @@ struct ReplayEvent {
         Report = 7,       // the error sink reported `channel` (for a bug report; not replayed)
         Reached = 8,      // the session had played this frame when the record was flushed
         SkipKey = 9,      // the fast-forward key held down (`pages`) or let go
+
+        // Answers from the network: the request and, in the frame its
+        // callback ran, what the record keeps of its answer (`net`).
+        NetSent = 40,     // request `net.number` went out: `channel` names it ("GET https://host/path")
+        NetAnswer = 41,   // the answer to request `net.number` reached the game
     };
     std::uint64_t frame = 0;
     Kind kind = Kind::Input;
@@ -71,6 +76,19 @@ struct ReplayEvent {
     std::string channel;
     float delta = 0.0f;
     bool pages = false;
+
+    // The network's events (NetSent, NetAnswer).
+    struct NetAnswer {
+        std::uint64_t number = 0;       // the request's place among the session's network requests, from 1
+        int result = 0;                 // orin::net::RequestResult
+        long code = 0;                  // the HTTP status
+        std::string error;              // "" on success
+        std::uint64_t size = 0;         // the kept body: its length and SHA-256 (lower-case hex)
+        std::string sha256;
+        std::optional<std::string> body;  // and the bytes, when within the record's limit
+        bool operator==(const NetAnswer&) const = default;
+    };
+    NetAnswer net;
 };
 
 // How the session ended: written when the game quit, so a replay can tell

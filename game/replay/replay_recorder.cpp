@@ -8,6 +8,7 @@
 #include "engine/core/wall_clock.h"
 #include "engine/core/world.h"
 #include "engine/crypto/bytes.h"
+#include "engine/crypto/sha256.h"
 #include "game/replay/replay_format.h"
 #include "game/replay/starting_state.h"
 #include "game/util/random_source.h"
@@ -58,6 +59,7 @@ ReplayRecorder::~ReplayRecorder() {
     // A front end that ends without the game's quit still keeps what it had.
     if (!m_finished) Flush();
     if (m_world->completionGate() == this) m_world->SetCompletionGate(nullptr);
+    if (orin::net::FindAnswerGate(*m_world) == this) orin::net::SetAnswerGate(*m_world, nullptr);
     if (auto* link = m_world->services().Find<RecorderLink>(); link && link->recorder == this) {
         link->recorder = nullptr;
     }
@@ -112,6 +114,7 @@ bool ReplayRecorder::Begin(orin::World& world, ReplayHeader header, std::string&
     }
 
     world.SetCompletionGate(this);
+    orin::net::SetAnswerGate(world, this);
     world.services().Get<RecorderLink>().recorder = this;
     world.services().Get<orin::WallClock>().SetObserver([this](orin::WallClock::Reading kind, std::int64_t value) {
         ReplayEvent e;
@@ -156,6 +159,30 @@ void ReplayRecorder::Passed(std::string_view channel) {
     e.frame = Frame();
     e.kind = ReplayEvent::Kind::Completion;
     e.channel = std::string(channel);
+    Add(e);
+}
+
+void ReplayRecorder::Sent(std::uint64_t number, const orin::net::WebRequest& request) {
+    ReplayEvent e;
+    e.frame = Frame();
+    e.kind = ReplayEvent::Kind::NetSent;
+    e.net.number = number;
+    e.channel = orin::net::DescribeRequest(request);
+    Add(e);
+}
+
+void ReplayRecorder::Answered(std::uint64_t number, const orin::net::WebRequest& request, std::string kept) {
+    ReplayEvent e;
+    e.frame = Frame();
+    e.kind = ReplayEvent::Kind::NetAnswer;
+    e.net.number = number;
+    e.net.result = static_cast<int>(request.result());
+    e.net.code = request.responseCode();
+    // The network library's words for a failure, cut short.
+    e.net.error = request.error().substr(0, 300);
+    e.net.size = kept.size();
+    e.net.sha256 = orin::crypto::ToHex(orin::crypto::Sha256Digest(orin::crypto::AsBytes(kept)));
+    if (kept.size() <= m_settings.maxAnswerBytes) e.net.body = std::move(kept);
     Add(e);
 }
 

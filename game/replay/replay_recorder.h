@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/completion_gate.h"
+#include "engine/net/answer_gate.h"
 #include "engine/storage/atomic_file_store.h"
 #include "game/replay/replay_record.h"
 
@@ -37,9 +38,12 @@ struct RecorderSettings {
     std::size_t keepSessions = 4;                     // replay.keep_sessions
     std::size_t maxSessionBytes = 8u * 1024 * 1024;   // replay.max_session_bytes
     double flushSeconds = 5.0;
+    // A network answer's kept body up to this length is in the record; a
+    // longer one only by its length and hash (a replay cannot go past it).
+    std::size_t maxAnswerBytes = 1024u * 1024u;       // replay.max_answer_bytes
 };
 
-class ReplayRecorder final : public orin::CompletionGate {
+class ReplayRecorder final : public orin::CompletionGate, public orin::net::AnswerGate {
 public:
     static constexpr std::string_view kFolder = "Replays";
 
@@ -93,6 +97,14 @@ public:
     void Passed(std::string_view channel) override;
     std::vector<std::string> TakeDue(std::string_view) override { return {}; }
     void Missed(std::string_view) override {}
+
+    // orin::net::AnswerGate: each request over the network and what is kept
+    // of its answer, in the frame its callback runs.
+    bool Replaying() const override { return false; }
+    void Sent(std::uint64_t number, const orin::net::WebRequest& request) override;
+    void Answered(std::uint64_t number, const orin::net::WebRequest& request, std::string kept) override;
+    bool Expect(std::uint64_t, const orin::net::WebRequest&) override { return false; }
+    std::vector<std::pair<std::uint64_t, orin::net::RecordedAnswer>> TakeAnswers() override { return {}; }
 
 private:
     void Add(const ReplayEvent& event);

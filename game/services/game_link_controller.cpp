@@ -1,5 +1,6 @@
 #include "game/services/game_link_controller.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -157,6 +158,11 @@ void Controller::Load(std::function<void()> callback) {
     // longer wanted.
     auto request = orin::net::WebRequest::Get(RequestUrl(now));
     m_request = request;
+    // The list is public: a replay record keeps it, but no more of it than
+    // Parse reads (one byte over the cap is refused as the whole was).
+    request->SetRecordedBody([](std::span<const std::uint8_t> body) {
+        return std::string(reinterpret_cast<const char*>(body.data()), std::min(body.size(), MAX_LIST_BYTES + 1));
+    });
     std::weak_ptr<Controller*> alive = m_alive;
     request->Send([alive](orin::net::WebRequest& done) {
         const auto self = alive.lock();

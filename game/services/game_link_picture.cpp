@@ -9,6 +9,12 @@ namespace vela::game_link {
 std::shared_ptr<orin::net::WebRequest> DownloadPicture(const std::string& url,
                                                        std::function<void(orin::SpriteRef)> done) {
     auto request = orin::net::WebRequest::Get(url);
+    // A replay record keeps a picture this banner can take whole; one over
+    // its cap is kept as nothing, which is refused (and reported) the same.
+    request->SetRecordedBody([](std::span<const std::uint8_t> body) {
+        if (body.size() > MAX_PICTURE_BYTES) return std::string();
+        return std::string(reinterpret_cast<const char*>(body.data()), body.size());
+    });
     request->Send([done = std::move(done)](orin::net::WebRequest& r) {
         if (r.result() != orin::net::RequestResult::Success) {
             if (done) done(nullptr);

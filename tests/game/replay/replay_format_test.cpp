@@ -106,6 +106,45 @@ std::vector<ReplayEvent> SampleEvents() {
     skip.frame = 75;
     skip.pages = false;
     out.push_back(skip);
+    // A request over the network and its answer: one kept whole (bytes
+    // a line must not break on), one over the record's limit (its hash only)
+    // and a failure with its library's words.
+    ReplayEvent sent;
+    sent.frame = 76;
+    sent.kind = ReplayEvent::Kind::NetSent;
+    sent.net.number = 1;
+    sent.channel = "GET https://127.0.0.1:8443/Promotion List/GameLink.json";
+    out.push_back(sent);
+    sent.net.number = 2;
+    sent.channel = "POST https://127.0.0.1:8443/userGameData/save";
+    out.push_back(sent);
+    ReplayEvent answer;
+    answer.frame = 78;
+    answer.kind = ReplayEvent::Kind::NetAnswer;
+    answer.net.number = 1;
+    answer.net.result = 1;
+    answer.net.code = 200;
+    const std::string body("{\"datas\":[]}\n\0 %", 16);
+    answer.net.size = body.size();
+    answer.net.sha256 = Sha(body);
+    answer.net.body = body;
+    out.push_back(answer);
+    answer.net.number = 2;
+    answer.net.body.reset();
+    answer.net.size = 5000000;
+    answer.net.sha256 = std::string(64, 'e');
+    out.push_back(answer);
+    answer.net.number = 3;
+    answer.net.result = 2;
+    answer.net.code = 0;
+    answer.net.error = "Failed to connect to 127.0.0.1 port 8443";
+    answer.net.size = 0;
+    answer.net.sha256 = Sha("");
+    answer.net.body = std::string();
+    out.push_back(answer);
+    answer.net.number = 4;
+    answer.net.error = "-";
+    out.push_back(answer);
     ReplayEvent longer = dt;
     longer.frame = 80;
     longer.seconds = 0.0173459;
@@ -191,10 +230,27 @@ TEST(ReplayFormat, DamagedOrCutRecordsAreRefusedWithTheirOffset) {
         {"a byte changed", [&] { std::string d = good; d[body2 + 3] ^= 0x20; return d; }, at(chunk2), "damaged"},
         {"a piece left out", [&] { return good.substr(0, chunk1) + good.substr(chunk2); }, at(chunk1), "where chunk 1 belongs"},
         {"not a record", [] { return std::string("PK\3\4 an archive"); }, at(0), "not a replay record"},
-        {"a newer format", [&] { return "vela-replay 2\n" + good.substr(good.find('\n') + 1); }, at(12), "format version 2"},
+        {"a newer format", [&] { return "vela-replay 3\n" + good.substr(good.find('\n') + 1); }, at(12), "format version 3"},
         {"frames going back", [&] { return withLine("95 focus 1\n12 focus 0\n"); }, inBody(11), "the frames go back"},
         {"an unknown event", [&] { return withLine("95 jump 3\n"); }, inBody(0), "unknown event"},
         {"a bad number", [&] { return withLine("95 down 1x 2 0\n"); }, inBody(0), "bad pointer"},
+        // The network's lines: a kept body that is not the one its hash
+        // names, one that is not Base64, a request with no number, a
+        // result the format does not know, a line short of a field.
+        {"an answer body not its hash",
+         [&] { return withLine("95 net-answer 1 success 200 - 2 " + Sha("ok") + " =" + "bm8=" + "\n"); }, inBody(0),
+         "does not match"},
+        {"an answer body not Base64",
+         [&] { return withLine("95 focus 1\n96 net-answer 1 success 200 - 2 " + Sha("ok") + " =*\n"); }, inBody(11),
+         "not Base64"},
+        {"a request without its number", [&] { return withLine("95 net-send 0 GET https://x/y\n"); }, inBody(0),
+         "bad request number"},
+        {"a request of another method", [&] { return withLine("95 net-send 1 PUT https://x/y\n"); }, inBody(0),
+         "bad request line"},
+        {"an unknown answer result",
+         [&] { return withLine("95 net-answer 1 maybe 200 - 0 " + Sha("") + " =\n"); }, inBody(0), "bad answer result"},
+        {"an answer short of a field", [&] { return withLine("95 net-answer 1 success 200 - 0 " + Sha("") + "\n"); },
+         inBody(0), "bad answer line"},
         {"garbage between pieces", [&] { return good.substr(0, chunk2) + "junk\n" + good.substr(chunk2); }, at(chunk2), "chunk line"},
     };
     for (const Case& c : cases) {
@@ -204,6 +260,25 @@ TEST(ReplayFormat, DamagedOrCutRecordsAreRefusedWithTheirOffset) {
         EXPECT_EQ(r.offset, c.offset(made)) << c.what << ": " << r.error;
         EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
     }
+}
+
+// Records written before the network's events came in still read, and
+// their events are what they were.
+TEST(ReplayFormat, ARecordOfTheFirstFormatVersionStillReads) {
+    std::vector<ReplayEvent> events = SampleEvents();
+    std::erase_if(events, [](const ReplayEvent& e) {
+        return e.kind == ReplayEvent::Kind::NetSent || e.kind == ReplayEvent::Kind::NetAnswer;
+    });
+    std::string record = Sample(SampleHeader(), events, nullptr);
+    ASSERT_EQ(record.rfind("vela-replay 2\n", 0), 0u);
+    record.replace(0, 13, "vela-replay 1");
+    const ParseResult parsed = ReplayFormat::Parse(record);
+    ASSERT_TRUE(parsed.record) << parsed.offset << ": " << parsed.error;
+    EXPECT_EQ(parsed.record->header, SampleHeader());
+    EXPECT_EQ(parsed.record->events, events);
+    const ParseResult older = ReplayFormat::Parse("vela-replay 0" + record.substr(13));
+    EXPECT_FALSE(older.record);
+    EXPECT_NE(older.error.find("format version 0"), std::string::npos) << older.error;
 }
 
 TEST(ReplayFormat, EscapesRoundTripEveryByte) {
