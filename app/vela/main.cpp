@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,11 +176,18 @@ int main(int argc, char** argv) {
             std::cerr << "vela: cannot read " << script << '\n';
             return 2;
         }
-        // Screenshots come from an off-screen target of the window's default size.
-        auto renderer = orin::render::SdlRenderer::CreateOffscreen({width, height}, error);
-        if (!renderer) std::cerr << "vela: no off-screen target (" << error << "); shot will fail\n";
-        session.SetDisplay(renderer ? "offscreen-" + renderer->driverName() : "none", width, height);
-        vela::app::ScriptRunner runner(session, renderer.get(), std::cout);
+        // Screenshots come from an off-screen target of the window's default
+        // size, made at the first one: a script that takes none never opens SDL.
+        std::unique_ptr<orin::render::SdlRenderer> renderer;
+        session.SetDisplay(std::string("offscreen-") + orin::render::SdlRenderer::kOffscreenDriver, width, height);
+        vela::app::ScriptRunner runner(
+            session,
+            [&renderer, width, height](std::string& why) -> orin::render::Renderer* {
+                renderer = orin::render::SdlRenderer::CreateOffscreen({width, height}, why);
+                if (!renderer) why = "no off-screen target (" + why + ")";
+                return renderer.get();
+            },
+            std::cout);
         const auto result = runner.Run(in, script);
         return static_cast<int>(result);
     }
