@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,26 @@ std::string DefaultFolder(const char* besideName, const char* builtIn) {
         return (std::filesystem::path(exe) / besideName).string();
     }
     return builtIn;
+}
+
+// The optimised program leaves without freeing the world once a front end
+// is done: the game's saves are written by then (the storage layer writes
+// straight to its files, nothing waits in a buffer), the record is ended and
+// its files closed here, and the system takes the memory back at once where
+// freeing the world's objects one by one takes longer than most of the quit.
+// The debug build tears everything down, so the sanitizers still check it
+// for leaks.
+int Leave(vela::app::GameSession& session, int status) {
+#if defined(VELA_LEAVE_WITHOUT_TEARDOWN)
+    session.CloseRecord();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#else
+    (void)session;
+    return status;
+#endif
 }
 
 }  // namespace
@@ -189,12 +210,12 @@ int main(int argc, char** argv) {
             },
             std::cout);
         const auto result = runner.Run(in, script);
-        return static_cast<int>(result);
+        return Leave(session, static_cast<int>(result));
     }
     if (tui) {
         session.SetDisplay("terminal", width, height);
         vela::app::TuiFrontEnd front(session, STDIN_FILENO, std::cout);
-        return front.Run();
+        return Leave(session, front.Run());
     }
     vela::app::WindowFrontEnd front(session);
     orin::render::WindowOptions w;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "engine/crypto/sha256.h"
+#include "game/replay/replay_format.h"
+#include "game/replay/replay_recorder.h"
 
 namespace vela::replay {
 namespace {
@@ -87,6 +90,41 @@ TEST(StartingState, AnEmptySaveFolderHasNoStartingFiles) {
     EXPECT_TRUE(StartingState::ReadSaveFiles(dir.path).empty());
     EXPECT_TRUE(StartingState::ReadSaveFiles(dir.path / "missing").empty());
     EXPECT_EQ(StartingState::HashFile(dir.path / "missing.bytes"), "");
+}
+
+// The recorder works the fingerprint out beside the game's start; the record
+// still names the content it was made on, whether it ends at once or later.
+TEST(StartingState, ARecordNamesTheContentItWasMadeOn) {
+    for (const int frames : {0, 30}) {
+        SCOPED_TRACE(frames);
+        Folder dir;
+        const fs::path data = dir.path / "data";
+        fs::create_directories(data);
+        std::ofstream(data / "Table.bytes", std::ios::binary) << Pattern(90000);
+        {
+            orin::World world;
+            RecorderSettings settings{dir.path / "save"};
+            settings.dataDir = data;
+            ReplayRecorder recorder(settings);
+            ReplayHeader header;
+            header.gameVersion = "test";
+            header.versionCode = 1;
+            std::string error;
+            ASSERT_TRUE(recorder.Begin(world, std::move(header), error)) << error;
+            for (int f = 0; f < frames; ++f) {
+                recorder.BeforeFrame(1.0 / 60.0);
+                world.Step(1.0 / 60.0);
+                recorder.AfterFrame();
+            }
+            recorder.Finish(ReplayEnd{static_cast<std::uint64_t>(frames), std::string(64, '1'), {}});
+        }
+        const auto bytes = ReplayRecorder::ReadLatest(dir.path / "save");
+        ASSERT_TRUE(bytes);
+        const ParseResult parsed = ReplayFormat::Parse(*bytes);
+        ASSERT_TRUE(parsed.record) << parsed.error;
+        EXPECT_EQ(parsed.record->header.contentHash, StartingState::ContentFingerprint(data));
+        EXPECT_EQ(parsed.record->header.contentHash, Sha("Table.bytes\n90000\n" + Pattern(90000)));
+    }
 }
 
 }  // namespace
