@@ -22,6 +22,7 @@
 #include "app/vela/window_front_end.h"
 #include "engine/audio/mixer_library.h"
 #include "engine/core/world.h"
+#include "engine/crypto/openssl_library.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/text/font_library.h"
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
                    "write a problem report (the newest replay record, the save files, the recent error reports and the "
                    "version) to an archive file");
     CLI11_PARSE(cli, argc, argv);
+    // Every front end seals its preferences while it boots: the crypto
+    // library loads beside the start instead of before it.
+    orin::crypto::PreloadOpenSsl();
     if (options.dataDir.empty()) options.dataDir = DefaultFolder("data", VELA_DEFAULT_DATA);
     if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
     if (!bugReport.empty()) {

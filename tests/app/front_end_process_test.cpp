@@ -61,15 +61,17 @@ std::string Quoted(const std::vector<std::string>& args) {
     return out;
 }
 
-// A folder that holds a damaged SDL where the system's would be found: with
-// it first on the library path, the dynamic loader cannot load SDL at all,
-// as on a machine without it.
-std::filesystem::path BrokenSdlFolder(const TempDir& dir) {
-    const auto folder = dir.path / "broken-sdl";
+// A folder that holds a damaged library where the system's would be found:
+// with it first on the library path, the dynamic loader cannot load that
+// library at all, as on a machine without it.
+std::filesystem::path BrokenLibraryFolder(const TempDir& dir, const std::string& soname) {
+    const auto folder = dir.path / ("broken-" + soname);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "libSDL2-2.0.so.0") << "not a library";
+    std::ofstream(folder / soname) << "not a library";
     return folder;
 }
+
+std::filesystem::path BrokenSdlFolder(const TempDir& dir) { return BrokenLibraryFolder(dir, "libSDL2-2.0.so.0"); }
 
 // SDL, the sound mixer and the network library each bring dozens of
 // libraries of their own: a start that draws nothing, plays no sound and
@@ -129,6 +131,20 @@ TEST(VelaWithoutSdl, AScriptPlaysAndAShotOrAWindowSaysWhySdlIsMissing) {
     EXPECT_NE(window.out.find("cannot open a window ("), std::string::npos) << window.out;
     EXPECT_NE(window.out.find("SDL is not available"), std::string::npos) << window.out;
     EXPECT_NE(window.out.find("try --tui"), std::string::npos) << window.out;
+}
+
+// The crypto library loads beside the start; without it nothing the game
+// keeps can be sealed, so the program stops, saying why, and writes nothing.
+TEST(VelaWithoutCrypto, StopsWithTheLoadersReason) {
+    TempDir dir("nocrypto");
+    const auto script = dir.path / "title.script";
+    std::ofstream(script) << "until-text \"Tap to continue\"\nquit\n";
+    const Ran r = RunShell("LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, "libcrypto.so.3").string() + "' '" +
+                           VELA_EXE + "' --script '" + script.string() + "'" + Quoted(CommonArgs(dir.path / "save")));
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("cannot load libcrypto.so.3"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Tap to continue"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "save" / "SecurePrefs.bytes"));
 }
 
 TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {
