@@ -73,12 +73,12 @@ std::filesystem::path BrokenLibraryFolder(const TempDir& dir, const std::string&
 
 std::filesystem::path BrokenSdlFolder(const TempDir& dir) { return BrokenLibraryFolder(dir, "libSDL2-2.0.so.0"); }
 
-// SDL, the sound mixer and the network library each bring dozens of
-// libraries of their own: a start that draws nothing, plays no sound and
-// talks to no server (a script to the title) must not load them at all; nor
-// the speech synthesizer, which only the self-voicing option opens. The
+// SDL, the text libraries, the sound mixer and the network library each
+// bring libraries of their own: a start that draws nothing, plays no sound
+// and talks to no server (a script to the title) must not load them at all;
+// nor the speech synthesizer, which only the self-voicing option opens. The
 // dynamic loader's own list of what it loaded is read; a screenshot is what
-// makes SDL come in.
+// makes SDL and the text libraries come in.
 TEST(VelaScript, AStartToTheTitleLoadsNoWindowSoundOrNetworkLibraryUntilAScreenshot) {
     struct Case {
         const char* script;
@@ -97,7 +97,11 @@ TEST(VelaScript, AStartToTheTitleLoadsNoWindowSoundOrNetworkLibraryUntilAScreens
         SCOPED_TRACE(c.script);
         ASSERT_EQ(r.status, 0) << r.out;
         ASSERT_NE(r.out.find("libstdc++.so"), std::string::npos) << "the loader's list was not printed";
-        EXPECT_EQ(r.out.find("libSDL2-2.0.so") != std::string::npos, c.loadsSdl);
+        // A screenshot draws text: SDL and the text libraries come in with it.
+        for (const char* library : {"libSDL2-2.0.so", "libharfbuzz.so", "libfreetype.so", "libfontconfig.so",
+                                    "libicuuc.so"}) {
+            EXPECT_EQ(r.out.find(library) != std::string::npos, c.loadsSdl) << library;
+        }
         EXPECT_EQ(std::filesystem::exists(shot), c.loadsSdl);
         EXPECT_EQ(r.out.find("libcurl"), std::string::npos);
         EXPECT_EQ(r.out.find("libSDL2_mixer"), std::string::npos);
@@ -131,6 +135,31 @@ TEST(VelaWithoutSdl, AScriptPlaysAndAShotOrAWindowSaysWhySdlIsMissing) {
     EXPECT_NE(window.out.find("cannot open a window ("), std::string::npos) << window.out;
     EXPECT_NE(window.out.find("SDL is not available"), std::string::npos) << window.out;
     EXPECT_NE(window.out.find("try --tui"), std::string::npos) << window.out;
+}
+
+// A text library that cannot be had stops the program at the first text it
+// draws, with the dynamic loader's reason; a start that draws none plays.
+TEST(VelaWithoutTextLibraries, TheFirstDrawnTextStopsWithTheLoadersReason) {
+    for (const char* soname : {"libharfbuzz.so.0", "libfreetype.so.6", "libfontconfig.so.1"}) {
+        SCOPED_TRACE(soname);
+        TempDir dir("notext");
+        const std::string env = "LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, soname).string() + "' ";
+        const auto plain = dir.path / "title.script";
+        std::ofstream(plain) << "until-text \"Tap to continue\"\nquit\n";
+        const Ran played = RunShell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
+                                    Quoted(CommonArgs(dir.path / "save")));
+        EXPECT_EQ(played.status, 0) << played.out;
+        const auto withShot = dir.path / "shot.script";
+        std::ofstream(withShot) << "until-text \"Tap to continue\"\nshot " << (dir.path / "t.png").string()
+                                << "\nquit\n";
+        const Ran shot = RunShell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
+                                  Quoted(CommonArgs(dir.path / "save2")));
+        EXPECT_NE(shot.status, 0) << shot.out;
+        // Named as the library asked for, or as the one it needs (fontconfig needs FreeType).
+        EXPECT_NE(shot.out.find("cannot load lib"), std::string::npos) << shot.out;
+        EXPECT_NE(shot.out.find(std::string(soname) + ": file too short"), std::string::npos) << shot.out;
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "t.png"));
+    }
 }
 
 // The crypto library loads beside the start; without it nothing the game
