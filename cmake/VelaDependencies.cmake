@@ -4,7 +4,6 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 find_package(SDL2 REQUIRED)
-find_package(SDL2_image REQUIRED)          # no version: the Debian config rejects one
 find_package(SDL2_mixer REQUIRED)
 find_package(PNG REQUIRED)
 find_package(Fontconfig REQUIRED)

@@ -48,7 +48,9 @@ GameSession::GameSession(AppOptions options, std::function<void(std::string_view
     replay::RecentReports::Install(m_world, m_reports);
 }
 
-GameSession::~GameSession() {
+GameSession::~GameSession() { CloseRecord(); }
+
+void GameSession::CloseRecord() {
     // The record first: it unhooks from the world, which reports no more to it.
     m_recorder.reset();
 }

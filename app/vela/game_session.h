@@ -46,6 +46,10 @@ public:
     void SetReplay(replay::ReplayPlayer* player) { m_player = player; }
     // The record of this session; nullptr when none is kept.
     replay::ReplayRecorder* recorder() const { return m_recorder.get(); }
+    // Ends the record as the session's end does (what is left written, its
+    // files closed) and leaves the world as it is: for a program that exits
+    // without tearing the world down. The session keeps no record after it.
+    void CloseRecord();
     // Who draws the frames and at what size, for the record.
     void SetDisplay(const std::string& renderer, int width, int height);
     // The save folder the session runs on.

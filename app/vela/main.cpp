@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "app/vela/window_front_end.h"
 #include "engine/audio/mixer_library.h"
 #include "engine/core/world.h"
+#include "engine/crypto/openssl_library.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/text/font_library.h"
@@ -38,6 +41,26 @@ std::string DefaultFolder(const char* besideName, const char* builtIn) {
         return (std::filesystem::path(exe) / besideName).string();
     }
     return builtIn;
+}
+
+// The optimised program leaves without freeing the world once a front end
+// is done: the game's saves are written by then (the storage layer writes
+// straight to its files, nothing waits in a buffer), the record is ended and
+// its files closed here, and the system takes the memory back at once where
+// freeing the world's objects one by one takes longer than most of the quit.
+// The debug build tears everything down, so the sanitizers still check it
+// for leaks.
+int Leave(vela::app::GameSession& session, int status) {
+#if defined(VELA_LEAVE_WITHOUT_TEARDOWN)
+    session.CloseRecord();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#else
+    (void)session;
+    return status;
+#endif
 }
 
 }  // namespace
@@ -75,6 +98,9 @@ int main(int argc, char** argv) {
                    "write a problem report (the newest replay record, the save files, the recent error reports and the "
                    "version) to an archive file");
     CLI11_PARSE(cli, argc, argv);
+    // Every front end seals its preferences while it boots: the crypto
+    // library loads beside the start instead of before it.
+    orin::crypto::PreloadOpenSsl();
     if (options.dataDir.empty()) options.dataDir = DefaultFolder("data", VELA_DEFAULT_DATA);
     if (options.resourcesDir.empty()) options.resourcesDir = DefaultFolder("resources", VELA_DEFAULT_RESOURCES);
     if (!bugReport.empty()) {
@@ -175,18 +201,25 @@ int main(int argc, char** argv) {
             std::cerr << "vela: cannot read " << script << '\n';
             return 2;
         }
-        // Screenshots come from an off-screen target of the window's default size.
-        auto renderer = orin::render::SdlRenderer::CreateOffscreen({width, height}, error);
-        if (!renderer) std::cerr << "vela: no off-screen target (" << error << "); shot will fail\n";
-        session.SetDisplay(renderer ? "offscreen-" + renderer->driverName() : "none", width, height);
-        vela::app::ScriptRunner runner(session, renderer.get(), std::cout);
+        // Screenshots come from an off-screen target of the window's default
+        // size, made at the first one: a script that takes none never opens SDL.
+        std::unique_ptr<orin::render::SdlRenderer> renderer;
+        session.SetDisplay(std::string("offscreen-") + orin::render::SdlRenderer::kOffscreenDriver, width, height);
+        vela::app::ScriptRunner runner(
+            session,
+            [&renderer, width, height](std::string& why) -> orin::render::Renderer* {
+                renderer = orin::render::SdlRenderer::CreateOffscreen({width, height}, why);
+                if (!renderer) why = "no off-screen target (" + why + ")";
+                return renderer.get();
+            },
+            std::cout);
         const auto result = runner.Run(in, script);
-        return static_cast<int>(result);
+        return Leave(session, static_cast<int>(result));
     }
     if (tui) {
         session.SetDisplay("terminal", width, height);
         vela::app::TuiFrontEnd front(session, STDIN_FILENO, std::cout);
-        return front.Run();
+        return Leave(session, front.Run());
     }
     vela::app::WindowFrontEnd front(session);
     orin::render::WindowOptions w;

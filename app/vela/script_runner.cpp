@@ -53,6 +53,11 @@ ScriptRunner::ScriptRunner(GameSession& session, orin::render::Renderer* rendere
     m_session.world().input().SetHasDeveloperKey(true);
 }
 
+ScriptRunner::ScriptRunner(GameSession& session, RendererSource renderer, std::ostream& out)
+    : ScriptRunner(session, static_cast<orin::render::Renderer*>(nullptr), out) {
+    m_rendererSource = std::move(renderer);
+}
+
 ScriptRunner::Result ScriptRunner::Run(std::istream& script, std::string_view scriptName) {
     m_scriptName = std::string(scriptName);
     std::string line;
@@ -233,7 +238,14 @@ ScriptRunner::Result ScriptRunner::RunLine(std::string_view line) {
     }
     if (cmd == "shot") {
         if (rest.empty()) return Bad("shot needs a file name");
-        if (!m_renderer) return Fail("a screenshot in " + std::string(rest), "no renderer");
+        if (!m_renderer && m_rendererSource) {
+            m_renderer = m_rendererSource(m_rendererError);
+            m_rendererSource = nullptr;
+            if (!m_renderer && m_rendererError.empty()) m_rendererError = "no renderer";
+        }
+        if (!m_renderer) {
+            return Fail("a screenshot in " + std::string(rest), m_rendererError.empty() ? "no renderer" : m_rendererError);
+        }
         std::string error;
         if (!m_renderer->SaveScreenshot(m_session.world(), std::string(rest), error)) {
             return Fail("a screenshot in " + std::string(rest), error);

@@ -3,7 +3,9 @@
 // checks, one command a line, on a game session in fixed 1/60 s frames (as
 // fast as the machine goes). A failed check or a bad line prints the line,
 // what was expected and what was found, and ends the run. Made by main for
-// one script; draws through the renderer it is given only for `shot`.
+// one script; draws through the renderer it is given only for `shot`, which
+// may be made only at the first `shot` (a script that takes no screenshot
+// never starts a renderer).
 //
 //   tap PATH                 tap-text TEXT            tap-chat
 //   wait SECONDS             frames N                 until-text TEXT [TIMEOUT]
@@ -12,6 +14,7 @@
 //   type TEXT                tap-at X Y
 // Blank lines and lines starting with '#' are skipped.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -29,8 +32,13 @@ public:
     // What a run ends with, as the process's exit status.
     enum class Result : int { Passed = 0, Failed = 1, BadScript = 2 };
 
+    // Makes the renderer at the first `shot`: nullptr with `error` when it
+    // cannot (then that `shot` fails with it, and so does every later one).
+    using RendererSource = std::function<orin::render::Renderer*(std::string& error)>;
+
     // `renderer` may be nullptr (then `shot` fails); messages go to `out`.
     ScriptRunner(GameSession& session, orin::render::Renderer* renderer, std::ostream& out);
+    ScriptRunner(GameSession& session, RendererSource renderer, std::ostream& out);
 
     // Runs the script to its end or its first failure; a script that does
     // not quit itself quits (and saves) at its end.
@@ -50,6 +58,8 @@ private:
 
     GameSession& m_session;
     orin::render::Renderer* m_renderer;
+    RendererSource m_rendererSource;
+    std::string m_rendererError;
     std::ostream& m_out;
     std::string m_scriptName = "script";
     int m_lineNo = 0;

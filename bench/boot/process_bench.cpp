@@ -4,7 +4,8 @@
 // title's "Tap to continue" is on screen, then quit. Beside it, the same
 // program asked only for its help text: the cost of starting a process
 // linked to these libraries at all (the dynamic loader, static set-up),
-// which the game's own start-up sits on. Reported as the median and the
+// which the game's own start-up sits on; and under that an empty C++
+// program, the floor of any process here. Reported as the median and the
 // 90th percentile of the runs; the goal is a median of at most 25 ms.
 
 #include <benchmark/benchmark.h>
@@ -84,7 +85,10 @@ void BM_ProcessToTitle(benchmark::State& state) {
 
 void BM_ProcessHelpOnly(benchmark::State& state) { TimeRuns(state, {VELA_EXE, "--help"}, {}); }
 
+void BM_ProcessEmptyProgram(benchmark::State& state) { TimeRuns(state, {EMPTY_EXE}, {}); }
+
 BENCHMARK(BM_ProcessToTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 BENCHMARK(BM_ProcessHelpOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_ProcessEmptyProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace

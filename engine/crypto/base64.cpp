@@ -1,9 +1,9 @@
 #include "engine/crypto/base64.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "engine/crypto/openssl_library.h"
 
 namespace orin::crypto {
 
@@ -27,7 +27,7 @@ std::string Base64Encode(ByteView bytes) {
     std::vector<unsigned char> buffer(std::min(kEncodeChunk, bytes.size()) / 3 * 4 + 5);
     for (std::size_t at = 0; at < bytes.size(); at += kEncodeChunk) {
         const std::size_t n = std::min(kEncodeChunk, bytes.size() - at);
-        const int written = EVP_EncodeBlock(buffer.data(), bytes.data() + at, static_cast<int>(n));
+        const int written = OpenSsl().EVP_EncodeBlock(buffer.data(), bytes.data() + at, static_cast<int>(n));
         text.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(written));
     }
     return text;
@@ -47,7 +47,7 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
     std::vector<unsigned char> buffer(std::min(kDecodeChunk, text.size()) / 4 * 3);
     for (std::size_t at = 0; at < text.size(); at += kDecodeChunk) {
         const std::size_t n = std::min(kDecodeChunk, text.size() - at);
-        const int written = EVP_DecodeBlock(
+        const int written = OpenSsl().EVP_DecodeBlock(
             buffer.data(), reinterpret_cast<const unsigned char*>(text.data() + at), static_cast<int>(n));
         if (written < 0) return std::nullopt;
         out.insert(out.end(), buffer.begin(), buffer.begin() + written);

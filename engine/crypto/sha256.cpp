@@ -1,8 +1,7 @@
 #include "engine/crypto/sha256.h"
 
-#include <openssl/evp.h>
-
 #include "engine/core/assert.h"
+#include "engine/crypto/openssl_library.h"
 
 namespace orin::crypto {
 
@@ -12,26 +11,26 @@ EVP_MD_CTX* Context(void* p) { return static_cast<EVP_MD_CTX*>(p); }
 
 }  // namespace
 
-Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
+Sha256::Sha256() : m_context(OpenSsl().EVP_MD_CTX_new()) {
     ORIN_ASSERT(m_context != nullptr, "Sha256::Sha256(): out of memory");
-    const int ok = EVP_DigestInit_ex(Context(m_context), EVP_sha256(), nullptr);
+    const int ok = OpenSsl().EVP_DigestInit_ex(Context(m_context), OpenSsl().EVP_sha256(), nullptr);
     ORIN_ASSERT(ok == 1, "Sha256::Sha256(): SHA-256 is not available");
 }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(Context(m_context)); }
+Sha256::~Sha256() { OpenSsl().EVP_MD_CTX_free(Context(m_context)); }
 
 void Sha256::Update(ByteView data) {
     if (data.empty()) return;
-    const int ok = EVP_DigestUpdate(Context(m_context), data.data(), data.size());
+    const int ok = OpenSsl().EVP_DigestUpdate(Context(m_context), data.data(), data.size());
     ORIN_ASSERT(ok == 1, "Sha256::Update(): digest failed");
 }
 
 Digest Sha256::Final() {
     Digest digest{};
     unsigned int length = 0;
-    const int ok = EVP_DigestFinal_ex(Context(m_context), digest.data(), &length);
+    const int ok = OpenSsl().EVP_DigestFinal_ex(Context(m_context), digest.data(), &length);
     ORIN_ASSERT(ok == 1 && length == kSha256Size, "Sha256::Final(): digest failed");
-    EVP_DigestInit_ex(Context(m_context), EVP_sha256(), nullptr);
+    OpenSsl().EVP_DigestInit_ex(Context(m_context), OpenSsl().EVP_sha256(), nullptr);
     return digest;
 }
 

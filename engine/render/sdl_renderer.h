@@ -67,6 +67,8 @@ public:
     static bool DisplayAvailable(std::string& why);
     // An off-screen target of that size. nullptr with `error` on failure.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(PixelSize size, std::string& error);
+    // The driver an off-screen target draws with (its driverName()).
+    static constexpr const char* kOffscreenDriver = "software";
 
     ~SdlRenderer() override;
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/report.h"
 #include "engine/text/text_layout.h"
+#include "engine/text/text_libraries.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORIN_TEXT_LEAK_CHECKED 1
@@ -88,12 +89,20 @@ void FontLibrary::PreloadConfiguration() {
     load.started = true;
     load.thread = std::thread([] {
         // Loads fontconfig's default configuration; fontconfig keeps it.
-        if (FcConfig* config = FcConfigReference(nullptr)) FcConfigDestroy(config);
+        if (FcConfig* config = Fontconfig().FcConfigReference(nullptr)) Fontconfig().FcConfigDestroy(config);
     });
 }
 
-FontLibrary::FontLibrary() {
-    if (FT_Init_FreeType(&m_freetype) != 0) m_freetype = nullptr;
+// FreeType starts with the first face, so a library that never opens one
+// (a start that draws no text) never loads it.
+FontLibrary::FontLibrary() = default;
+
+FT_Library FontLibrary::Freetype() {
+    if (!m_freetypeTried) {
+        m_freetypeTried = true;
+        if (FreeType().FT_Init_FreeType(&m_freetype) != 0) m_freetype = nullptr;
+    }
+    return m_freetype;
 }
 
 FcConfig* FontLibrary::Config() const {
@@ -102,7 +111,7 @@ FcConfig* FontLibrary::Config() const {
         // and shared read-only; this library holds a reference to it.
         m_configTaken = true;
         TheConfigurationLoad().Wait();
-        m_config = FcConfigReference(nullptr);
+        m_config = Fontconfig().FcConfigReference(nullptr);
     }
     return m_config;
 }
@@ -111,8 +120,8 @@ FontLibrary::~FontLibrary() {
     m_aliases.clear();
     m_fonts.clear();
     m_faces.clear();
-    if (m_freetype) FT_Done_FreeType(m_freetype);
-    if (m_config) FcConfigDestroy(m_config);
+    if (m_freetype) FreeType().FT_Done_FreeType(m_freetype);
+    if (m_config) Fontconfig().FcConfigDestroy(m_config);
 }
 
 void FontLibrary::SetManifest(FontManifest manifest) {
@@ -126,37 +135,37 @@ std::optional<FontLibrary::Match> FontLibrary::Find(std::string_view family, std
                                                     int slant) const {
     FcConfig* config = Config();
     if (!config) return std::nullopt;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = Fontconfig().FcPatternCreate();
     const std::string familyZ(family);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyZ.c_str()));
+    Fontconfig().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyZ.c_str()));
     if (!style.empty()) {
         const std::string styleZ(style);
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(styleZ.c_str()));
+        Fontconfig().FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(styleZ.c_str()));
     }
-    if (weight >= 0) FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-    if (slant >= 0) FcPatternAddInteger(pattern, FC_SLANT, slant);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    if (weight >= 0) Fontconfig().FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    if (slant >= 0) Fontconfig().FcPatternAddInteger(pattern, FC_SLANT, slant);
+    Fontconfig().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    Fontconfig().FcConfigSubstitute(config, pattern, FcMatchPattern);
+    Fontconfig().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* found = Fontconfig().FcFontMatch(config, pattern, &result);
+    Fontconfig().FcPatternDestroy(pattern);
     if (!found) return std::nullopt;
 
     Match match;
     FcChar8* text = nullptr;
-    if (FcPatternGetString(found, FC_FILE, 0, &text) == FcResultMatch && text) {
+    if (Fontconfig().FcPatternGetString(found, FC_FILE, 0, &text) == FcResultMatch && text) {
         match.file = reinterpret_cast<const char*>(text);
     }
     int index = 0;
-    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) match.index = index;
-    for (int n = 0; FcPatternGetString(found, FC_FAMILY, n, &text) == FcResultMatch; ++n) {
+    if (Fontconfig().FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) match.index = index;
+    for (int n = 0; Fontconfig().FcPatternGetString(found, FC_FAMILY, n, &text) == FcResultMatch; ++n) {
         match.families.emplace_back(reinterpret_cast<const char*>(text));
     }
-    for (int n = 0; FcPatternGetString(found, FC_STYLE, n, &text) == FcResultMatch; ++n) {
+    for (int n = 0; Fontconfig().FcPatternGetString(found, FC_STYLE, n, &text) == FcResultMatch; ++n) {
         match.styles.emplace_back(reinterpret_cast<const char*>(text));
     }
-    FcPatternDestroy(found);
+    Fontconfig().FcPatternDestroy(found);
     if (match.file.empty()) return std::nullopt;
     return match;
 }
@@ -165,7 +174,7 @@ FontFace* FontLibrary::FaceAt(const std::string& file, int index) {
     auto key = std::make_pair(file, index);
     auto it = m_faces.find(key);
     if (it == m_faces.end()) {
-        auto face = std::make_unique<FontFace>(m_freetype, file, index);
+        auto face = std::make_unique<FontFace>(Freetype(), file, index);
         if (!face->valid()) ReportOnce("font-file:" + file, "Fonts: " + file + " is not a readable font");
         it = m_faces.emplace(std::move(key), std::move(face)).first;
     }
@@ -268,7 +277,7 @@ std::vector<FaceChoice> FontLibrary::BuildFaces(const Font& font, FontStyle styl
     const bool boldBase = baseWeight >= kBoldWeight;
     const float weight = !wantBold ? baseWeight : boldBase ? std::min(900.0f, baseWeight + 200.0f) : kBoldWeight;
     const float boldEnough = boldBase ? baseWeight + 100.0f : kBoldEnough;
-    const int fcWeight = FcWeightFromOpenTypeDouble(weight) > 0 ? static_cast<int>(FcWeightFromOpenTypeDouble(weight))
+    const int fcWeight = Fontconfig().FcWeightFromOpenTypeDouble(weight) > 0 ? static_cast<int>(Fontconfig().FcWeightFromOpenTypeDouble(weight))
                                                                  : FC_WEIGHT_REGULAR;
     const int fcSlant = wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
 

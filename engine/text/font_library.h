@@ -67,9 +67,13 @@ private:
     // fontconfig has none.
     FcConfig* Config() const;
 
+    // FreeType, started at the first face; null when it cannot be.
+    FT_Library Freetype();
+
     mutable FcConfig* m_config = nullptr;
     mutable bool m_configTaken = false;
     FT_Library m_freetype = nullptr;
+    bool m_freetypeTried = false;
     FontManifest m_manifest;
     std::unordered_map<std::string, std::unique_ptr<Font>> m_fonts;  // by font name
     std::unordered_map<std::string, const Font*> m_aliases;          // unknown names -> default

@@ -5,6 +5,7 @@
 #include <unicode/utf16.h>
 
 #include "engine/core/report.h"
+#include "engine/text/text_libraries.h"
 
 namespace orin::text {
 namespace {
@@ -24,7 +25,7 @@ constexpr std::string_view kKorean = "ko@lw=keepall";
 // after the marks that end a piece of a compound (dashes, the zero-width
 // space).
 bool EndsAKoreanWord(UChar32 c) {
-    switch (static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK))) {
+    switch (static_cast<ULineBreak>(Icu().u_getIntPropertyValue(c, UCHAR_LINE_BREAK))) {
         case U_LB_SPACE:
         case U_LB_ZWSPACE:
         case U_LB_BREAK_AFTER:
@@ -62,7 +63,7 @@ LineBreaker::LineBreaker() = default;
 
 LineBreaker::~LineBreaker() {
     for (Entry& e : m_iterators) {
-        if (e.iterator) ubrk_close(e.iterator);
+        if (e.iterator) Icu().ubrk_close(e.iterator);
     }
 }
 
@@ -87,9 +88,9 @@ UBreakIterator* LineBreaker::IteratorFor(std::string_view locale) {
     }
     const std::string name(locale);
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* iterator = ubrk_open(UBRK_LINE, name.c_str(), nullptr, 0, &status);
+    UBreakIterator* iterator = Icu().ubrk_open(UBRK_LINE, name.c_str(), nullptr, 0, &status);
     if (U_FAILURE(status)) {
-        if (iterator) ubrk_close(iterator);
+        if (iterator) Icu().ubrk_close(iterator);
         iterator = nullptr;
         ReportOnce("line-breaker:" + name, "Text: no line-break rules for locale '" + name + "'; lines end only at breaks");
     }
@@ -104,9 +105,9 @@ void LineBreaker::Breaks(std::u16string_view paragraph, std::string_view locale,
     UBreakIterator* iterator = IteratorFor(locale);
     if (iterator) {
         UErrorCode status = U_ZERO_ERROR;
-        ubrk_setText(iterator, paragraph.data(), static_cast<std::int32_t>(size), &status);
+        Icu().ubrk_setText(iterator, paragraph.data(), static_cast<std::int32_t>(size), &status);
         if (U_SUCCESS(status)) {
-            for (std::int32_t at = ubrk_following(iterator, 0); at != UBRK_DONE; at = ubrk_next(iterator)) {
+            for (std::int32_t at = Icu().ubrk_following(iterator, 0); at != UBRK_DONE; at = Icu().ubrk_next(iterator)) {
                 out.push_back(static_cast<std::uint32_t>(at));
             }
         }

@@ -7,6 +7,7 @@
 #include "engine/core/assert.h"
 #include "engine/text/font.h"
 #include "engine/text/utf16.h"
+#include "engine/text/text_libraries.h"
 
 namespace orin::text {
 namespace {
@@ -279,7 +280,7 @@ void TextLayouter::PlaceLines(const TextSettings& settings, TextLayout& out) {
             levels.clear();
             for (std::uint32_t r : pieces) levels.push_back(m_runs[r].level);
             order.assign(pieces.size(), 0);
-            ubidi_reorderVisual(levels.data(), static_cast<std::int32_t>(levels.size()), order.data());
+            Icu().ubidi_reorderVisual(levels.data(), static_cast<std::int32_t>(levels.size()), order.data());
             std::vector<std::uint32_t> visual(pieces.size());
             for (std::size_t v = 0; v < pieces.size(); ++v) visual[v] = pieces[static_cast<std::size_t>(order[v])];
             pieces.swap(visual);

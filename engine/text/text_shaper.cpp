@@ -9,6 +9,7 @@
 
 #include "engine/text/font_face.h"
 #include "engine/text/text_layout.h"
+#include "engine/text/text_libraries.h"
 
 namespace orin::text {
 namespace {
@@ -30,7 +31,7 @@ int ScriptOf(char32_t cp) {
         return letter ? USCRIPT_LATIN : USCRIPT_COMMON;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(static_cast<UChar32>(cp), &status);
+    const UScriptCode script = Icu().uscript_getScript(static_cast<UChar32>(cp), &status);
     return U_SUCCESS(status) ? static_cast<int>(script) : static_cast<int>(USCRIPT_COMMON);
 }
 
@@ -44,7 +45,7 @@ bool JoinsPrevious(char32_t cp) {
     if (cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF)) {
         return true;
     }
-    const auto type = u_charType(static_cast<UChar32>(cp));
+    const auto type = Icu().u_charType(static_cast<UChar32>(cp));
     return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
 }
 
@@ -57,26 +58,28 @@ FontStyle FontStyleOf(const TextStyle& style) {
 
 }  // namespace
 
-TextShaper::TextShaper() : m_buffer(hb_buffer_create()) {}
+// The buffer is made at the first run shaped, so a shaper that never shapes
+// (a start that draws no text) never loads HarfBuzz.
+TextShaper::TextShaper() = default;
 
 TextShaper::~TextShaper() {
-    hb_buffer_destroy(m_buffer);
-    if (m_bidi) ubidi_close(m_bidi);
+    if (m_buffer) HarfBuzz().hb_buffer_destroy(m_buffer);
+    if (m_bidi) Icu().ubidi_close(m_bidi);
 }
 
 hb_language_t TextShaper::LanguageOf(std::string_view locale) {
     const std::size_t end = locale.find_first_of("@");
     const std::string tag(locale.substr(0, end));
     if (tag.empty()) return HB_LANGUAGE_INVALID;
-    return hb_language_from_string(tag.c_str(), static_cast<int>(tag.size()));
+    return HarfBuzz().hb_language_from_string(tag.c_str(), static_cast<int>(tag.size()));
 }
 
 hb_script_t TextShaper::HbScript(int icuScript) {
     if (icuScript < 0 || icuScript >= static_cast<int>(m_scripts.size())) return HB_SCRIPT_COMMON;
     hb_script_t& cached = m_scripts[static_cast<std::size_t>(icuScript)];
     if (cached == HB_SCRIPT_INVALID) {
-        const char* name = uscript_getShortName(static_cast<UScriptCode>(icuScript));
-        cached = name ? hb_script_from_string(name, -1) : HB_SCRIPT_COMMON;
+        const char* name = Icu().uscript_getShortName(static_cast<UScriptCode>(icuScript));
+        cached = name ? HarfBuzz().hb_script_from_string(name, -1) : HB_SCRIPT_COMMON;
         if (cached == HB_SCRIPT_INVALID) cached = HB_SCRIPT_COMMON;
     }
     return cached;
@@ -91,10 +94,10 @@ void TextShaper::Shape(std::u16string_view text, std::uint32_t start, std::uint3
     const UBiDiLevel* levels = nullptr;
     if (MayNeedBidi(paragraph)) {
         UErrorCode status = U_ZERO_ERROR;
-        if (!m_bidi) m_bidi = ubidi_open();
-        ubidi_setPara(m_bidi, paragraph.data(), static_cast<std::int32_t>(paragraph.size()), UBIDI_DEFAULT_LTR,
+        if (!m_bidi) m_bidi = Icu().ubidi_open();
+        Icu().ubidi_setPara(m_bidi, paragraph.data(), static_cast<std::int32_t>(paragraph.size()), UBIDI_DEFAULT_LTR,
                       nullptr, &status);
-        if (U_SUCCESS(status)) levels = ubidi_getLevels(m_bidi, &status);
+        if (U_SUCCESS(status)) levels = Icu().ubidi_getLevels(m_bidi, &status);
         if (U_FAILURE(status)) levels = nullptr;
     }
 
@@ -175,18 +178,19 @@ void TextShaper::ShapeRun(std::u16string_view paragraph, std::uint32_t base, Sha
     FontFace* face = run.face.face;
     if (!face) return;
 
-    hb_buffer_clear_contents(m_buffer);
-    hb_buffer_add_utf16(m_buffer, reinterpret_cast<const std::uint16_t*>(paragraph.data()),
+    if (!m_buffer) m_buffer = HarfBuzz().hb_buffer_create();
+    HarfBuzz().hb_buffer_clear_contents(m_buffer);
+    HarfBuzz().hb_buffer_add_utf16(m_buffer, reinterpret_cast<const std::uint16_t*>(paragraph.data()),
                         static_cast<int>(paragraph.size()), run.start - base, static_cast<int>(run.end - run.start));
-    hb_buffer_set_direction(m_buffer, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(m_buffer, HbScript(icuScript));
-    hb_buffer_set_language(m_buffer, language);
-    hb_buffer_set_cluster_level(m_buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
-    hb_shape(face->hbFont(), m_buffer, nullptr, 0);
+    HarfBuzz().hb_buffer_set_direction(m_buffer, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    HarfBuzz().hb_buffer_set_script(m_buffer, HbScript(icuScript));
+    HarfBuzz().hb_buffer_set_language(m_buffer, language);
+    HarfBuzz().hb_buffer_set_cluster_level(m_buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+    HarfBuzz().hb_shape(face->hbFont(), m_buffer, nullptr, 0);
 
     unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(m_buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(m_buffer, &count);
+    const hb_glyph_info_t* info = HarfBuzz().hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* pos = HarfBuzz().hb_buffer_get_glyph_positions(m_buffer, &count);
     const float scale = run.style.size / face->unitsPerEm();
     // Synthetic emboldening widens each glyph by a 24th of the size.
     const float extra = (run.face.synthesis & kSynthBold) ? run.style.size / 24.0f : 0.0f;

@@ -58,7 +58,7 @@ private:
     void ShapeRun(std::u16string_view paragraph, std::uint32_t base, ShapedRun& run, int icuScript,
                   hb_language_t language, std::vector<ShapedGlyph>& glyphs);
 
-    hb_buffer_t* m_buffer;
+    hb_buffer_t* m_buffer = nullptr;
     UBiDi* m_bidi = nullptr;
     std::array<hb_script_t, 256> m_scripts{};
 };

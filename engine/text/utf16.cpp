@@ -1,4 +1,5 @@
 #include "engine/text/utf16.h"
+#include "engine/text/text_libraries.h"
 
 #include <unicode/ustring.h>
 
@@ -14,7 +15,7 @@ void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t length = 0;
     std::int32_t substitutions = 0;
-    u_strFromUTF8WithSub(out.data(), static_cast<std::int32_t>(out.size()), &length, utf8.data(),
+    Icu().u_strFromUTF8WithSub(out.data(), static_cast<std::int32_t>(out.size()), &length, utf8.data(),
                          static_cast<std::int32_t>(utf8.size()), 0xFFFD, &substitutions, &status);
     if (U_FAILURE(status)) length = 0;
     out.resize(static_cast<std::size_t>(length));
@@ -33,7 +34,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t length = 0;
     std::int32_t substitutions = 0;
-    u_strToUTF8WithSub(out.data(), static_cast<std::int32_t>(out.size()), &length, utf16.data(),
+    Icu().u_strToUTF8WithSub(out.data(), static_cast<std::int32_t>(out.size()), &length, utf16.data(),
                        static_cast<std::int32_t>(utf16.size()), 0xFFFD, &substitutions, &status);
     if (U_FAILURE(status)) length = 0;
     out.resize(static_cast<std::size_t>(length));

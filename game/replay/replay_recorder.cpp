@@ -113,6 +113,9 @@ bool ReplayRecorder::Begin(orin::World& world, ReplayHeader header, std::string&
         return false;
     }
 
+    if (m_header.contentHash.empty() && !m_settings.dataDir.empty()) {
+        m_contentHash = std::async(std::launch::async, &StartingState::ContentFingerprint, m_settings.dataDir);
+    }
     world.SetCompletionGate(this);
     orin::net::SetAnswerGate(world, this);
     world.services().Get<RecorderLink>().recorder = this;
@@ -275,6 +278,7 @@ bool ReplayRecorder::Flush() {
         return true;
     };
     if (!m_started) {
+        if (m_contentHash.valid()) m_header.contentHash = m_contentHash.get();
         if (m_header.contentHash.empty() && !m_settings.dataDir.empty()) {
             m_header.contentHash = StartingState::ContentFingerprint(m_settings.dataDir);
         }

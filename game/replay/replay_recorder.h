@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ namespace vela::replay {
 
 struct RecorderSettings {
     std::filesystem::path saveDir;
-    // The content tables, fingerprinted for the header at the first flush
-    // (not at start-up, which it would slow) when the header has none.
+    // The content tables, fingerprinted for the header when it has none: on
+    // a thread of its own from Begin (the game's start does not wait for
+    // it), taken at the first flush.
     std::filesystem::path dataDir = {};
     std::size_t keepSessions = 4;                     // replay.keep_sessions
     std::size_t maxSessionBytes = 8u * 1024 * 1024;   // replay.max_session_bytes
@@ -114,6 +116,10 @@ private:
     orin::storage::AtomicFileStore m_store;
     orin::World* m_world = nullptr;
     ReplayHeader m_header;
+    // The content tables' fingerprint, worked out on a thread of its own from
+    // Begin on (reading and hashing every table) while the game boots; the
+    // first flush waits for it.
+    std::future<std::string> m_contentHash;
     std::string m_name;
     std::size_t m_nextChunk = 0;
     std::string m_pending;

@@ -13,10 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The whole file in one read of its size (the tables are read at every
+// start, for the fingerprint), then whatever it grew by since.
 bool ReadAll(const fs::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    out.clear();
+    if (!ec && size > 0) {
+        out.resize(static_cast<std::size_t>(size));
+        in.read(out.data(), static_cast<std::streamsize>(size));
+        out.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return false;
+        if (in.eof()) return true;  // it shrank: that was all of it
+    }
+    out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 

@@ -42,29 +42,138 @@ Ran RunVela(const std::vector<std::string>& args) {
     return r;
 }
 
-// The sound mixer and the network library bring dozens of libraries of their
-// own: a start that plays no sound and talks to no server (a script to the
-// title) must not load them at all. Nor the speech synthesizer, which only
-// the self-voicing option opens.
-TEST(VelaScript, AStartToTheTitleLoadsNeitherTheMixerNorTheNetworkLibrary) {
-    TempDir dir("libs");
-    const auto script = dir.path / "title.script";
-    std::ofstream(script) << "until-text \"Tap to continue\"\nquit\n";
-    std::string cmd = std::string("LD_DEBUG=libs '") + VELA_EXE + "' --script '" + script.string() + "'";
-    for (const std::string& a : CommonArgs(dir.path / "save")) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
+// Runs `cmd` through the shell; its exit status and its output (stdout and stderr).
+Ran RunShell(const std::string& cmd) {
+    Ran r;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     const int st = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
-    ASSERT_NE(out.find("libSDL2-2.0.so"), std::string::npos) << "the loader's list was not printed";
-    EXPECT_EQ(out.find("libcurl"), std::string::npos);
-    EXPECT_EQ(out.find("libSDL2_mixer"), std::string::npos);
-    EXPECT_EQ(out.find("libespeak-ng"), std::string::npos);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string Quoted(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& a : args) out += " '" + a + "'";
+    return out;
+}
+
+// A folder that holds a damaged library where the system's would be found:
+// with it first on the library path, the dynamic loader cannot load that
+// library at all, as on a machine without it.
+std::filesystem::path BrokenLibraryFolder(const TempDir& dir, const std::string& soname) {
+    const auto folder = dir.path / ("broken-" + soname);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / soname) << "not a library";
+    return folder;
+}
+
+std::filesystem::path BrokenSdlFolder(const TempDir& dir) { return BrokenLibraryFolder(dir, "libSDL2-2.0.so.0"); }
+
+// SDL, the text libraries, the sound mixer and the network library each
+// bring libraries of their own: a start that draws nothing, plays no sound
+// and talks to no server (a script to the title) must not load them at all;
+// nor the speech synthesizer, which only the self-voicing option opens. The
+// dynamic loader's own list of what it loaded is read; a screenshot is what
+// makes SDL and the text libraries come in.
+TEST(VelaScript, AStartToTheTitleLoadsNoWindowSoundOrNetworkLibraryUntilAScreenshot) {
+    struct Case {
+        const char* script;
+        bool loadsSdl;
+    };
+    for (const Case& c : {Case{"until-text \"Tap to continue\"\nquit\n", false},
+                          Case{"until-text \"Tap to continue\"\nshot SHOT\nquit\n", true}}) {
+        TempDir dir("libs");
+        const auto shot = dir.path / "title.png";
+        std::string text = c.script;
+        if (const auto at = text.find("SHOT"); at != std::string::npos) text.replace(at, 4, shot.string());
+        const auto script = dir.path / "title.script";
+        std::ofstream(script) << text;
+        const Ran r = RunShell(std::string("LD_DEBUG=libs '") + VELA_EXE + "' --script '" + script.string() + "'" +
+                               Quoted(CommonArgs(dir.path / "save")));
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_NE(r.out.find("libstdc++.so"), std::string::npos) << "the loader's list was not printed";
+        // A screenshot draws text: SDL and the text libraries come in with it.
+        for (const char* library : {"libSDL2-2.0.so", "libharfbuzz.so", "libfreetype.so", "libfontconfig.so",
+                                    "libicuuc.so"}) {
+            EXPECT_EQ(r.out.find(library) != std::string::npos, c.loadsSdl) << library;
+        }
+        EXPECT_EQ(std::filesystem::exists(shot), c.loadsSdl);
+        EXPECT_EQ(r.out.find("libcurl"), std::string::npos);
+        EXPECT_EQ(r.out.find("libSDL2_mixer"), std::string::npos);
+        EXPECT_EQ(r.out.find("libespeak-ng"), std::string::npos);
+    }
+}
+
+// Without SDL the script front end still plays to the title; a screenshot,
+// and a window, fail with SDL's reason instead of the program not starting.
+TEST(VelaWithoutSdl, AScriptPlaysAndAShotOrAWindowSaysWhySdlIsMissing) {
+    TempDir dir("nosdl");
+    const std::string env = "LD_LIBRARY_PATH='" + BrokenSdlFolder(dir).string() + "' ";
+    const auto plain = dir.path / "title.script";
+    std::ofstream(plain) << "until-text \"Tap to continue\"\nquit\n";
+    const Ran played = RunShell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
+                                Quoted(CommonArgs(dir.path / "save")));
+    EXPECT_EQ(played.status, 0) << played.out;
+
+    const auto withShot = dir.path / "shot.script";
+    std::ofstream(withShot) << "until-text \"Tap to continue\"\nshot " << (dir.path / "t.png").string() << "\nquit\n";
+    const Ran shot = RunShell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
+                              Quoted(CommonArgs(dir.path / "save")));
+    EXPECT_EQ(shot.status, 1) << shot.out;
+    EXPECT_NE(shot.out.find("SDL is not available"), std::string::npos) << shot.out;
+    EXPECT_NE(shot.out.find("libSDL2-2.0.so.0"), std::string::npos) << shot.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "t.png"));
+
+    // A driver named by hand counts as a display, so the window is tried.
+    const Ran window = RunShell(env + "SDL_VIDEODRIVER=dummy '" + VELA_EXE + "'" + Quoted(CommonArgs(dir.path / "save")));
+    EXPECT_EQ(window.status, 1) << window.out;
+    EXPECT_NE(window.out.find("cannot open a window ("), std::string::npos) << window.out;
+    EXPECT_NE(window.out.find("SDL is not available"), std::string::npos) << window.out;
+    EXPECT_NE(window.out.find("try --tui"), std::string::npos) << window.out;
+}
+
+// A text library that cannot be had stops the program at the first text it
+// draws, with the dynamic loader's reason; a start that draws none plays.
+TEST(VelaWithoutTextLibraries, TheFirstDrawnTextStopsWithTheLoadersReason) {
+    for (const char* soname : {"libharfbuzz.so.0", "libfreetype.so.6", "libfontconfig.so.1"}) {
+        SCOPED_TRACE(soname);
+        TempDir dir("notext");
+        const std::string env = "LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, soname).string() + "' ";
+        const auto plain = dir.path / "title.script";
+        std::ofstream(plain) << "until-text \"Tap to continue\"\nquit\n";
+        const Ran played = RunShell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
+                                    Quoted(CommonArgs(dir.path / "save")));
+        EXPECT_EQ(played.status, 0) << played.out;
+        const auto withShot = dir.path / "shot.script";
+        std::ofstream(withShot) << "until-text \"Tap to continue\"\nshot " << (dir.path / "t.png").string()
+                                << "\nquit\n";
+        const Ran shot = RunShell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
+                                  Quoted(CommonArgs(dir.path / "save2")));
+        EXPECT_NE(shot.status, 0) << shot.out;
+        // Named as the library asked for, or as the one it needs (fontconfig needs FreeType).
+        EXPECT_NE(shot.out.find("cannot load lib"), std::string::npos) << shot.out;
+        EXPECT_NE(shot.out.find(std::string(soname) + ": file too short"), std::string::npos) << shot.out;
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "t.png"));
+    }
+}
+
+// The crypto library loads beside the start; without it nothing the game
+// keeps can be sealed, so the program stops, saying why, and writes nothing.
+TEST(VelaWithoutCrypto, StopsWithTheLoadersReason) {
+    TempDir dir("nocrypto");
+    const auto script = dir.path / "title.script";
+    std::ofstream(script) << "until-text \"Tap to continue\"\nquit\n";
+    const Ran r = RunShell("LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, "libcrypto.so.3").string() + "' '" +
+                           VELA_EXE + "' --script '" + script.string() + "'" + Quoted(CommonArgs(dir.path / "save")));
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("cannot load libcrypto.so.3"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Tap to continue"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "save" / "SecurePrefs.bytes"));
 }
 
 TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {
@@ -95,13 +204,16 @@ TEST(VelaScript, ExitStatusAndMessageOfAFailedExpectation) {
 // The program on the far side of a pseudo-terminal.
 class Pty {
 public:
-    // `unset`: variables of the test's environment the program starts without.
-    explicit Pty(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
+    // `unset`: variables of the test's environment the program starts
+    // without; `set`: NAME=value pairs it starts with.
+    explicit Pty(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                 const std::vector<std::pair<std::string, std::string>>& set = {}) {
         std::vector<std::string> argv{VELA_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         m_pid = ::forkpty(&m_fd, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
             for (const std::string& name : unset) ::unsetenv(name.c_str());
+            for (const auto& [name, value] : set) ::setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> raw;
             for (std::string& a : argv) raw.push_back(a.data());
             raw.push_back(nullptr);
@@ -205,16 +317,22 @@ TEST(VelaTui, PlaysTheFirstLinesAndOneChoiceThroughATerminal) {
 }
 
 TEST(VelaWithoutDisplay, SaysSoAndPlaysInTheTerminal) {
-    // The bare program, as a player starts it on a machine without a display.
-    TempDir dir("nodisplay");
-    Pty tty(CommonArgs(dir.path / "save"), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    ASSERT_TRUE(tty.started());
-    ASSERT_TRUE(tty.ReadUntil("no display found")) << tty.output();
-    EXPECT_NE(tty.output().find("playing in the terminal"), std::string::npos) << tty.output();
-    ASSERT_TRUE(tty.ReadUntil("Tap to continue")) << tty.output();
-    tty.Type("q\n");
-    ASSERT_TRUE(tty.ReadUntil("bye")) << tty.output();
-    EXPECT_EQ(tty.Wait(), 0);
+    // The bare program, as a player starts it on a machine without a display,
+    // with SDL installed and without it: the terminal needs none.
+    for (const bool withSdl : {true, false}) {
+        SCOPED_TRACE(withSdl ? "with SDL" : "without SDL");
+        TempDir dir("nodisplay");
+        std::vector<std::pair<std::string, std::string>> set;
+        if (!withSdl) set.emplace_back("LD_LIBRARY_PATH", BrokenSdlFolder(dir).string());
+        Pty tty(CommonArgs(dir.path / "save"), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set);
+        ASSERT_TRUE(tty.started());
+        ASSERT_TRUE(tty.ReadUntil("no display found")) << tty.output();
+        EXPECT_NE(tty.output().find("playing in the terminal"), std::string::npos) << tty.output();
+        ASSERT_TRUE(tty.ReadUntil("Tap to continue")) << tty.output();
+        tty.Type("q\n");
+        ASSERT_TRUE(tty.ReadUntil("bye")) << tty.output();
+        EXPECT_EQ(tty.Wait(), 0);
+    }
 }
 
 }  // namespace

@@ -577,6 +577,17 @@ TEST_F(RenderTest, AnAttachedRendererAndItsWorldMayEndInEitherOrder) {
     EXPECT_EQ(renderer->lastFrame().quads, 1u);
 }
 
+// The program names the off-screen driver in a record before it makes the
+// target (a script that takes no screenshot never makes one).
+TEST(RendererCreationTest, AnOffscreenTargetDrawsWithTheDriverItIsNamedFor) {
+    std::string error;
+    auto target = SdlRenderer::CreateOffscreen({54, 96}, error);
+    ASSERT_TRUE(target) << error;
+    EXPECT_EQ(target->driverName(), SdlRenderer::kOffscreenDriver);
+    EXPECT_TRUE(target->isSoftware());
+    EXPECT_FALSE(target->isWindow());
+}
+
 TEST(RendererCreationTest, AnOffscreenTargetOutsideTheSizeLimitsIsRefused) {
     for (const PixelSize size : {PixelSize{0, 10}, PixelSize{10, -1}, PixelSize{Texture::kMaxSide + 1, 10}}) {
         std::string error;
