@@ -31,6 +31,7 @@
 #include "game/progress/data_manager.h"
 #include "game/progress/progress_alerts.h"
 #include "game/progress/opiton_setting_with_playing.h"
+#include "game/progress/progress_storage.h"
 #include "game/progress/option_setting.h"
 #include "game/services/notification_utility.h"
 #include "game/store/app_tracking_transparency.h"
@@ -209,12 +210,17 @@ void AppMain::DoInit() {
 void AppMain::OnCommonTablesLoaded() {
     Record("CommonTablesLoaded");
     CoreSystem& core = Core::System();
-    core.Setting.Init();
-    Record("Setting.Init");
-    core.OptionSetting.Init();
-    Record("OptionSetting.Init");
-    core.OpitonSettingWithPlaying.Init();
-    Record("OpitonSettingWithPlaying.Init");
+    {
+        // The option set-ups each keep their values; a first start writes
+        // the preferences (and waits for the disk) once for all of them.
+        PrefsCommitBatch oneWrite;
+        core.Setting.Init();
+        Record("Setting.Init");
+        core.OptionSetting.Init();
+        Record("OptionSetting.Init");
+        core.OpitonSettingWithPlaying.Init();
+        Record("OpitonSettingWithPlaying.Init");
+    }
     if (PrefabManager* prefabs = PrefabManager::Ins()) {
         prefabs->Load();
     } else {

@@ -33,7 +33,7 @@ std::string ProgressStorage::BuildSalt() { return VELA_PREFS_SALT; }
 
 void ProgressStorage::Reopen(const ProgressStorageSettings& settings) {
     // Preferences changed under the old settings are not dropped silently.
-    if (m_prefs) CommitPrefs();
+    if (m_prefs) CommitPrefsNow();
     m_folder = settings.folder.empty() ? orin::platform::Platform::Current().saveDir() : settings.folder;
     m_settings = settings;
     m_settings.folder = m_folder;
@@ -49,6 +49,11 @@ void ProgressStorage::Reopen(const ProgressStorageSettings& settings) {
 }
 
 bool ProgressStorage::CommitPrefs() {
+    if (m_batchDepth > 0) return true;
+    return CommitPrefsNow();
+}
+
+bool ProgressStorage::CommitPrefsNow() {
     if (!m_prefs->HasUncommittedChanges()) return true;
     orin::storage::Status committed = m_prefs->Commit();
     if (!committed.ok()) {
@@ -57,6 +62,12 @@ bool ProgressStorage::CommitPrefs() {
         return false;
     }
     return true;
+}
+
+PrefsCommitBatch::PrefsCommitBatch() : m_storage(ProgressStorage::Get()) { ++m_storage.m_batchDepth; }
+
+PrefsCommitBatch::~PrefsCommitBatch() {
+    if (--m_storage.m_batchDepth == 0) m_storage.CommitPrefsNow();
 }
 
 }  // namespace vela

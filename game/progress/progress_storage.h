@@ -44,17 +44,36 @@ public:
     // tell that it was opened again on other files.
     std::uint64_t generation() const { return m_generation; }
 
-    // Writes the preferences if they changed; a failure is reported.
+    // Writes the preferences if they changed; a failure is reported. Inside
+    // a PrefsCommitBatch the write waits for the batch's end (true until then).
     bool CommitPrefs();
 
 private:
+    friend class PrefsCommitBatch;
     void Reopen(const ProgressStorageSettings& settings);
+    bool CommitPrefsNow();
 
     std::string m_folder;
     ProgressStorageSettings m_settings;
     std::uint64_t m_generation = 0;
     std::unique_ptr<orin::storage::SaveFile> m_saves;
     std::unique_ptr<orin::storage::SecurePrefs> m_prefs;
+    int m_batchDepth = 0;
+};
+
+// A run of steps that each keep their preferences (the start-up's option
+// set-ups) writes them once, at the batch's end, instead of once a step:
+// each write waits for the disk. The steps run back to back on the main
+// thread, so nothing can see the values between them. Batches nest.
+class PrefsCommitBatch {
+public:
+    PrefsCommitBatch();
+    ~PrefsCommitBatch();
+    PrefsCommitBatch(const PrefsCommitBatch&) = delete;
+    PrefsCommitBatch& operator=(const PrefsCommitBatch&) = delete;
+
+private:
+    ProgressStorage& m_storage;
 };
 
 }  // namespace vela

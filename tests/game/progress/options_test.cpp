@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/platform/platform.h"
@@ -59,6 +61,47 @@ TEST_F(OptionsTest, AFreshInstallReadsTheDefaults) {
     EXPECT_FALSE(DataManager::DidEndCreditDisplayed());
     EXPECT_TRUE(OptionSetting::Get().converted());
     EXPECT_TRUE(OpitonSettingWithPlaying::Get().converted());
+}
+
+TEST_F(OptionsTest, TheOptionSetUpsInOneBatchWriteThePreferencesOnceAtItsEnd) {
+    SetLocale({{"LANG", "de_DE.UTF-8"}});
+    Boot();
+    const auto prefsFile = [this] {
+        std::ifstream in(Path("SecurePrefs.bytes"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = prefsFile();
+    {
+        PrefsCommitBatch oneWrite;
+        OptionSetting::Get().Init();
+        EXPECT_EQ(prefsFile(), before) << "the first set-up's values wait for the batch";
+        {
+            PrefsCommitBatch inner;
+            OpitonSettingWithPlaying::Get().Init();
+        }
+        EXPECT_EQ(prefsFile(), before) << "an inner batch's end is not the outer one's";
+    }
+    EXPECT_NE(prefsFile(), before);
+
+    // A new process finds both set-ups' values kept.
+    Start();
+    EXPECT_TRUE(OptionSetting::Get().converted());
+    EXPECT_TRUE(OpitonSettingWithPlaying::Get().converted());
+    EXPECT_EQ(DataManager::LanguageSetting(), Languages::GER);
+}
+
+TEST_F(OptionsTest, OpeningTheStorageAgainInsideABatchKeepsWhatWasHeld) {
+    BootWithOptions();
+    {
+        PrefsCommitBatch oneWrite;
+        DataManager::ClearCount(7);
+        ProgressStorage::Get().CommitPrefs();
+        // Another folder is opened, as the test chapter does: the held
+        // values reach the files they belong to first.
+        DataManager::InitDefaultSaveFileSetting({folder.path(), kTestSalt, nullptr});
+    }
+    Start();
+    EXPECT_EQ(DataManager::ClearCount(), 7);
 }
 
 TEST_F(OptionsTest, WithoutASettingTableTheSpeedIsTheBuiltInDefault) {
