@@ -265,11 +265,15 @@ TEST(WindowReplay, AResizedWindowSessionReplaysInAWindowAndHeadlessToTheSameEnd)
     EXPECT_EQ(window.status, 0) << window.out;
     EXPECT_EQ(PngSize(live.shot), std::make_pair(kResizedWidth, kResizedHeight));
     EXPECT_EQ(ReadBytes(shot), live.shot) << "the window replay's screenshot at frame " << at;
-    // Headless, the screenshot is of the recorded window's size at that frame.
+    // Headless, the screenshot is drawn on a target of the recorded window's
+    // size at that frame; the dummy driver's window draws with SDL's software
+    // renderer too, so the pixels are the same.
     const fs::path offscreen = dir.path / "offscreen.png";
     const Ran headless = Shell(Vela("--replay '" + file.string() + "' --shot-at " + at + " '" + offscreen.string() + "'"));
     EXPECT_EQ(headless.status, 0) << headless.out;
+    EXPECT_EQ(parsed.record->header.renderer, "window-software");
     EXPECT_EQ(PngSize(ReadBytes(offscreen)), std::make_pair(kResizedWidth, kResizedHeight));
+    EXPECT_EQ(ReadBytes(offscreen), live.shot) << "the headless replay's screenshot at frame " << at;
 }
 
 }  // namespace
