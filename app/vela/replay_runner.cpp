@@ -123,7 +123,7 @@ int ReplayRunner::Run(AppOptions options, const ReplayRunOptions& run, std::ostr
             screenHeight = e.height;
             if (window) window->ShowRecordedSize(e.width, e.height);
             session.SetScreenSize(e.width, e.height);
-        } else {
+        } else if (e.kind == Kind::ScrollChat) {
             session.ScrollChat(e.delta, e.pages);
         }
     };
@@ -141,9 +141,10 @@ int ReplayRunner::Run(AppOptions options, const ReplayRunOptions& run, std::ostr
         }
         const std::uint64_t frame = session.world().time().frameCount;
         if (run.shotAt && *run.shotAt == frame) {
-            if (offscreen && (offscreen->outputSize().width != screenWidth || offscreen->outputSize().height != screenHeight)) {
+            const orin::render::PixelSize target{screenWidth, screenHeight};
+            if (offscreen && offscreen->outputSize() != target) {
                 // The recorded window had been resized by then: a target of its size.
-                offscreen = orin::render::SdlRenderer::CreateOffscreen({screenWidth, screenHeight}, error);
+                offscreen = orin::render::SdlRenderer::CreateOffscreen(target, error);
                 if (!offscreen) {
                     err << "vela: no off-screen target for the screenshot (" << error << ")\n";
                     return 2;

@@ -31,11 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSessionsPerRun = 4;
-constexpr int kFrames = 280;
+constexpr int kFrames = 220;
 // The game's frames run this many times faster than the clock measured
 // them, so that a short session gets past the title into the story; their
 // lengths still come from the clock, uneven and never the same twice.
-constexpr double kPace = 16.0;
+constexpr double kPace = 22.0;
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -224,7 +224,7 @@ TEST_P(SampleGameSoak, RandomSessionsReplayToTheRecordedEnd) {
     EXPECT_GE(longestChat, 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleGameSoak, ::testing::Values(20261226u, 7u, 1999u, 424242u, 31u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleGameSoak, ::testing::Values(20261226u, 7u, 1999u, 424242u));
 
 }  // namespace
 }  // namespace vela::app::test

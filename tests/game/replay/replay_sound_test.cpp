@@ -161,8 +161,10 @@ TEST(ReplaySound, EachSoundEndsInItsRecordedFrameWhateverTheDeviceSays) {
             ends.push_back(std::to_string(e.frame) + " " + e.channel);
         }
     }
-    EXPECT_EQ(ends, (std::vector<std::string>{std::to_string(kEffectEnds) + " sound-end:" + std::to_string(live.channels.effect),
-                                              std::to_string(kSpeechEnds) + " sound-end:" + std::to_string(live.channels.speech)}));
+    const auto end = [](int frame, int channel) {
+        return std::to_string(frame) + " sound-end:" + std::to_string(channel);
+    };
+    EXPECT_EQ(ends, (std::vector<std::string>{end(kEffectEnds, live.channels.effect), end(kSpeechEnds, live.channels.speech)}));
 
     // The null backend would play both for seconds yet.
     EXPECT_EQ(Replay(live.record, std::make_unique<NullAudioBackend>()).heard, live.heard);
