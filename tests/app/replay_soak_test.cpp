@@ -89,10 +89,6 @@ private:
         for (const PressableButton& b : snap.buttons()) {
             // The report would write an archive each time; it has its own test.
             if (b.label.find("Report a problem") != std::string::npos || (quitAsked && b.label == "Yes")) continue;
-            // Reading aloud waits for the speech synthesizer's worker, whose
-            // answers a record does not hold to their frame yet.
-            const orin::GameObject* row = b.object->parent();
-            if (row && UiSnapshot::TextsOf(*row).find("Read aloud") != std::string::npos) continue;
             buttons.push_back(&b);
         }
         if (buttons.empty()) return;
