@@ -207,6 +207,13 @@ void GameSession::ApplySkipKey() {
     }
 }
 
+void GameSession::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;  // a minimised window draws nothing
+    if (m_recorder) m_recorder->NoteScreenSize(width, height);
+    m_world.MakeCurrent();
+    orin::platform::Platform::Current().SetScreenSize(width, height);
+}
+
 void GameSession::ScrollChat(float delta, bool pages) {
     if (m_recorder) m_recorder->NoteScrollChat(delta, pages);
     ChatUIComponent* chat = UiSnapshot::ChatInFront(m_world);

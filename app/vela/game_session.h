@@ -76,6 +76,10 @@ public:
     // The fast-forward key (Ctrl in the window) held or let go; kept in the
     // record. It runs the skip only while the chat is in front.
     void SetSkipKey(bool held);
+    // The window's drawing area in pixels from the next frame on (it opened,
+    // was resized or went full screen), for the game's screen size; kept in
+    // the record.
+    void SetScreenSize(int width, int height);
     // The developer key (a desktop's F12), pressed and released.
     void DeveloperKey();
     void Focus(bool hasFocus);

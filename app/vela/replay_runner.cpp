@@ -110,14 +110,26 @@ int ReplayRunner::Run(AppOptions options, const ReplayRunOptions& run, std::ostr
         renderer = offscreen.get();
     }
 
-    const auto scroll = [&session](const replay::ReplayEvent& e) {
-        if (e.kind == replay::ReplayEvent::Kind::ScrollAt) session.ScrollAt(e.input.pointer.position, e.delta);
-        else if (e.kind == replay::ReplayEvent::Kind::SkipKey) session.SetSkipKey(e.pages);
-        else session.ScrollChat(e.delta, e.pages);
+    // The game's screen size as recorded; a watching window is sized to it.
+    int screenWidth = width, screenHeight = height;
+    const auto act = [&](const replay::ReplayEvent& e) {
+        using Kind = replay::ReplayEvent::Kind;
+        if (e.kind == Kind::ScrollAt) {
+            session.ScrollAt(e.input.pointer.position, e.delta);
+        } else if (e.kind == Kind::SkipKey) {
+            session.SetSkipKey(e.pages);
+        } else if (e.kind == Kind::ScreenSize) {
+            screenWidth = e.width;
+            screenHeight = e.height;
+            if (window) window->ShowRecordedSize(e.width, e.height);
+            session.SetScreenSize(e.width, e.height);
+        } else if (e.kind == Kind::ScrollChat) {
+            session.ScrollChat(e.delta, e.pages);
+        }
     };
     bool stopped = false;
     double dt = 0.0;
-    while (player.BeforeFrame(dt, scroll)) {
+    while (player.BeforeFrame(dt, act)) {
         if (window) {
             window->WatchFrame(dt);
             if (window->closeAsked()) {
@@ -129,6 +141,16 @@ int ReplayRunner::Run(AppOptions options, const ReplayRunOptions& run, std::ostr
         }
         const std::uint64_t frame = session.world().time().frameCount;
         if (run.shotAt && *run.shotAt == frame) {
+            const orin::render::PixelSize target{screenWidth, screenHeight};
+            if (offscreen && offscreen->outputSize() != target) {
+                // The recorded window had been resized by then: a target of its size.
+                offscreen = orin::render::SdlRenderer::CreateOffscreen(target, error);
+                if (!offscreen) {
+                    err << "vela: no off-screen target for the screenshot (" << error << ")\n";
+                    return 2;
+                }
+                renderer = offscreen.get();
+            }
             if (!renderer->SaveScreenshot(session.world(), run.shotFile, error)) {
                 err << "vela: the screenshot at frame " << frame << " failed: " << error << '\n';
                 return 2;

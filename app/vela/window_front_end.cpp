@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "app/vela/game_session.h"
 #include "app/vela/ui_snapshot.h"
 #include "engine/core/world.h"
-#include "engine/platform/platform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -89,8 +89,7 @@ bool WindowFrontEnd::Open(const orin::render::WindowOptions& options, std::strin
     // The desktop has a key of its own for the developer tools, so the back
     // key keeps only its game meaning.
     m_session.world().input().SetHasDeveloperKey(true);
-    const auto size = m_renderer->outputSize();
-    orin::platform::Platform::Current().SetScreenSize(size.width, size.height);
+    TakeWindowSize();
     m_renderer->Attach(m_session.world());
     return true;
 }
@@ -115,10 +114,7 @@ void WindowFrontEnd::PollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.PushFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.PushFocus(false);
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_closeAsked = true;
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    const auto size = m_renderer->outputSize();
-                    orin::platform::Platform::Current().SetScreenSize(size.width, size.height);
-                }
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) TakeWindowSize();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -414,8 +410,25 @@ void WindowFrontEnd::ToggleFullScreen() {
     if (!window) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    TakeWindowSize();
+}
+
+void WindowFrontEnd::TakeWindowSize() {
     const auto size = m_renderer->outputSize();
-    orin::platform::Platform::Current().SetScreenSize(size.width, size.height);
+    m_session.SetScreenSize(size.width, size.height);
+}
+
+void WindowFrontEnd::ShowRecordedSize(int width, int height) {
+    SDL_Window* window = m_renderer ? m_renderer->window() : nullptr;
+    if (!window) return;
+    const auto output = m_renderer->outputSize();
+    if (output.width == width && output.height == height) return;
+    // The window is sized in its own units, which may be larger or smaller
+    // than pixels (a high-density display).
+    const orin::Vec2 units = m_renderer->windowSize();
+    const float perPixel = output.width > 0 ? units.x / static_cast<float>(output.width) : 1.0f;
+    SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * perPixel))),
+                      std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * perPixel))));
 }
 
 void WindowFrontEnd::ApplyDisplaySettings() {

@@ -74,6 +74,9 @@ public:
     // ends the watching (closeAsked).
     void WatchFrame(double dt);
     bool closeAsked() const { return m_closeAsked; }
+    // Watching a replay: sizes the window so that the game draws on
+    // `width` x `height` pixels, as the recorded play's window did then.
+    void ShowRecordedSize(int width, int height);
 
     // Takes up the game's display settings (frame rate, screen sleep); Run
     // calls it after every frame, so a change applies from the next one.
@@ -110,6 +113,8 @@ private:
     // Keeps the ring on its button, or hides it when the button cannot be pressed any more.
     void UpdateFocusRing();
     void ToggleFullScreen();
+    // The window's drawing area becomes the game's screen size (and the record's).
+    void TakeWindowSize();
 
     GameSession& m_session;
     std::unique_ptr<orin::render::SdlRenderer> m_renderer;

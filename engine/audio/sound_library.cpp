@@ -1,6 +1,7 @@
 #include "engine/audio/sound_library.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -382,18 +383,41 @@ void SoundLibrary::FinishLoads() {
     }
 }
 
+void SoundLibrary::EndFinishedVoices() {
+    CompletionGate* gate = m_world.completionGate();
+    if (gate && gate->Holding() && gate->Carries(kEndChannel)) {
+        // A replay: the sounds end in the frames the record has them end in.
+        for (const std::string& channel : gate->TakeDue(kEndChannel)) {
+            int c = -1;
+            const std::string_view number = std::string_view(channel).substr(kEndChannel.size());
+            const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), c);
+            const bool known = ec == std::errc{} && end == number.data() + number.size() && c >= 0 &&
+                               c < static_cast<int>(m_voices.size());
+            if (known && At(c).active && At(c).started) {
+                Release(c);
+            } else {
+                gate->Missed(channel);  // nothing plays there: the replay went elsewhere
+            }
+        }
+        return;
+    }
+    for (int c = 0; c < static_cast<int>(m_voices.size()); ++c) {
+        const Voice& v = At(c);
+        if (!v.active || !v.started || m_backend->IsPlaying(c)) continue;
+        if (gate && !gate->Holding()) gate->Passed(std::string(kEndChannel) + std::to_string(c));
+        Release(c);
+    }
+}
+
 void SoundLibrary::Advance(float unscaledDeltaTime) {
     // The device's clock first, so a clip started below begins at zero.
     m_backend->Update(unscaledDeltaTime);
     RunControllerRequest();
     FinishLoads();
+    EndFinishedVoices();
     for (int c = 0; c < static_cast<int>(m_voices.size()); ++c) {
         Voice& v = At(c);
         if (!v.active || !v.started) continue;
-        if (!m_backend->IsPlaying(c)) {
-            Release(c);  // ran to its end
-            continue;
-        }
         if (v.fresh) {
             v.fresh = false;
             continue;

@@ -10,6 +10,13 @@
 // in force when they start. The backend's first channels carry the music,
 // the rest the effects; when every effect channel is busy the oldest effect
 // gives way.
+//
+// The device tells on its own time when a sound has played to its end, and
+// that decides what counts as playing (the current music, busy channels,
+// speech). Under a completion gate it is a completion: a record notes the
+// frame each sound ended in, and a replay ends each sound in its recorded
+// frame, whatever its own device says, so a replay on a real device and one
+// on the null backend agree with the recorded play.
 
 #include <cstdint>
 #include <deque>
@@ -46,6 +53,9 @@ public:
     static constexpr int kMusicChannels = 2;  // the track and the one fading out
     // The completion channel of decoded clips.
     static constexpr std::string_view kLoadChannel = "audio";
+    // The completion channels of sounds that played to their end: the
+    // prefix and then the channel's number ("sound-end:3").
+    static constexpr std::string_view kEndChannel = "sound-end:";
 
     // `resourceRoot` is the folder the controller asset and the sound files
     // are read from.
@@ -169,6 +179,8 @@ private:
     float VolumeOf(const Voice& v) const;
     void PushVolume(int channel);
     void FinishLoads();
+    // Releases the voices that played to their end in this frame.
+    void EndFinishedVoices();
     // The decoded clips to take in this frame (engine/core/completion_gate.h).
     std::vector<ClipLoadResult> GatedLoads();
     void RunControllerRequest();

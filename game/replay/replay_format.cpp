@@ -20,6 +20,11 @@ using orin::WallClock;
 using orin::storage::SecurePrefs;
 using Queued = Input::Queued;
 
+static_assert(ReplayHeader{}.formatVersion == ReplayFormat::kVersion, "a record made now is of the newest form");
+
+// The largest window side a record may name, in pixels.
+constexpr int kMaxScreenSide = 65536;
+
 std::string Hex(std::string_view bytes) { return orin::crypto::ToHex(orin::crypto::Sha256Digest(orin::crypto::AsBytes(bytes))); }
 
 // Shortest forms that read back to the same value.
@@ -352,6 +357,14 @@ private:
             e.kind = ReplayEvent::Kind::Cut;
             return push();
         }
+        if (kind == "screen" && n == 4) {
+            e.kind = ReplayEvent::Kind::ScreenSize;
+            if (!Integer(f[2], e.width) || !Integer(f[3], e.height) || e.width <= 0 || e.height <= 0 ||
+                e.width > kMaxScreenSide || e.height > kMaxScreenSide) {
+                return Fail("a bad screen size");
+            }
+            return push();
+        }
         if (kind == "end" && n == 3) {
             if (!IsHex(f[2], 64)) return Fail("the chat log hash is not a SHA-256");
             m_record.end = ReplayEnd{e.frame, std::string(f[2]), {}};
@@ -451,6 +464,7 @@ bool operator==(const ReplayEvent& a, const ReplayEvent& b) {
         case ReplayEvent::Kind::SkipKey: return a.pages == b.pages;
         case ReplayEvent::Kind::NetSent: return a.net.number == b.net.number && a.channel == b.channel;
         case ReplayEvent::Kind::NetAnswer: return a.net == b.net;
+        case ReplayEvent::Kind::ScreenSize: return a.width == b.width && a.height == b.height;
     }
     return false;
 }
@@ -532,6 +546,8 @@ std::string ReplayFormat::EventLine(const ReplayEvent& e) {
         case ReplayEvent::Kind::SkipKey: return out + (e.pages ? "skip-key 1\n" : "skip-key 0\n");
         case ReplayEvent::Kind::NetSent:
         case ReplayEvent::Kind::NetAnswer: return NetEventLine(e);
+        case ReplayEvent::Kind::ScreenSize:
+            return out + "screen " + std::to_string(e.width) + ' ' + std::to_string(e.height) + '\n';
         case ReplayEvent::Kind::Input: break;
     }
     const Queued& q = e.input;
@@ -586,6 +602,7 @@ ParseResult ReplayFormat::Parse(std::string_view bytes) {
                        std::to_string(kOldestVersion) + " to " + std::to_string(kVersion);
         return result;
     }
+    record.header.formatVersion = version;
     LineReader reader(result, record);
     std::size_t at = eol + 1;
     std::size_t expected = 0;

@@ -3,7 +3,7 @@
 // chunks, so a record can be written a piece at a time through the crash-safe
 // file layer (each piece its own file) and the pieces joined are the record.
 //
-//   vela-replay 1                       the format and its version, once
+//   vela-replay 2                       the format and its version, once
 //   #chunk INDEX LENGTH SHA256          then LENGTH bytes of lines; chunks
 //   ...                                 are numbered from 0, each checked
 //
@@ -26,7 +26,13 @@
 //                         its answer reached the game: success, connection,
 //                         protocol or data; the kept body's length and hash,
 //                         and the body itself when within the record's limit
-// Version 1 records (without these) read as they always did.
+// and, also since version 2, the window:
+//   F screen W H          from this frame on the game draws on W x H pixels
+//                         (the window opened, was resized or went full screen)
+// Version 2 also keeps, as "F done sound-end:N", the frame each sound on
+// channel N played to its end in. Version 1 records (without any of these)
+// read as they always did; their replays take the sounds' ends from their
+// own device.
 // Keys and names are percent-escaped (bytes up to ' ', '%' and DEL). Typed
 // text is kept only as its length in characters and replays as that many
 // zeros: what a player types is a cloud save's transfer code, a key to their
@@ -53,10 +59,10 @@ struct ParseResult {
 class ReplayFormat {
 public:
     static constexpr int kVersion = 2;
-    static constexpr int kOldestVersion = 1;
+    static constexpr int kOldestVersion = 1;  // the oldest that still reads
     static constexpr std::string_view kMagic = "vela-replay";
 
-    // "vela-replay 1\n": the start of the first piece.
+    // "vela-replay 2\n": the start of the first piece.
     static std::string Preamble();
     static std::string HeaderLines(const ReplayHeader& header);
     static std::string EventLine(const ReplayEvent& event);

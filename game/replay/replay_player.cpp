@@ -1,5 +1,6 @@
 #include "game/replay/replay_player.h"
 
+#include "engine/audio/sound_library.h"
 #include "engine/core/wall_clock.h"
 #include "engine/core/world.h"
 #include "game/core/version_info.h"
@@ -15,7 +16,8 @@ ReplayPlayer::ReplayPlayer(ReplayRecord record) : m_record(std::move(record)) {
             case ReplayEvent::Kind::Input:
             case ReplayEvent::Kind::ScrollAt:
             case ReplayEvent::Kind::ScrollChat:
-            case ReplayEvent::Kind::SkipKey: m_frames[e.frame].push_back(&e); break;
+            case ReplayEvent::Kind::SkipKey:
+            case ReplayEvent::Kind::ScreenSize: m_frames[e.frame].push_back(&e); break;
             case ReplayEvent::Kind::Clock: m_clock.push_back(&e); break;
             case ReplayEvent::Kind::Completion: m_due[e.frame].push_back(e.channel); break;
             case ReplayEvent::Kind::Cut:
@@ -70,7 +72,7 @@ void ReplayPlayer::Attach(orin::World& world) {
 
 std::uint64_t ReplayPlayer::Frame() const { return m_world ? m_world->time().frameCount : 0; }
 
-bool ReplayPlayer::BeforeFrame(double& dt, const std::function<void(const ReplayEvent&)>& scroll) {
+bool ReplayPlayer::BeforeFrame(double& dt, const std::function<void(const ReplayEvent&)>& act) {
     if (!m_world) return false;
     const std::uint64_t frame = m_world->time().frameCount + 1;
     if (!m_stop.empty()) return false;
@@ -84,8 +86,8 @@ bool ReplayPlayer::BeforeFrame(double& dt, const std::function<void(const Replay
                 m_length = e->seconds;
             } else if (e->kind == ReplayEvent::Kind::Input) {
                 m_world->input().Push(e->input);
-            } else if (scroll) {
-                scroll(*e);
+            } else if (act) {
+                act(*e);
             }
         }
         m_frames.erase(it);
@@ -109,6 +111,11 @@ std::vector<std::string> ReplayPlayer::TakeDue(std::string_view prefix) {
     }
     if (due.empty()) m_due.erase(it);
     return out;
+}
+
+bool ReplayPlayer::Carries(std::string_view channel) const {
+    if (channel.starts_with(orin::audio::SoundLibrary::kEndChannel)) return m_record.header.formatVersion >= 2;
+    return true;
 }
 
 void ReplayPlayer::Missed(std::string_view channel) {

@@ -42,11 +42,12 @@ public:
 
     // Takes over the world's random seed, clock and completion gate.
     void Attach(orin::World& world);
-    // Before the next frame: queues its input, hands its scrolls to
-    // `scroll` (the front end's to carry out) and sets `dt` to its length.
-    // False once the record has no frame left (or was cut there), and once
-    // the replay cannot go on (stopReason).
-    bool BeforeFrame(double& dt, const std::function<void(const ReplayEvent&)>& scroll = {});
+    // Before the next frame: queues its input, hands what the front end
+    // carries out itself (its scrolls, the skip key, the window's size) to
+    // `act` and sets `dt` to the frame's length. False once the record has
+    // no frame left (or was cut there), and once the replay cannot go on
+    // (stopReason).
+    bool BeforeFrame(double& dt, const std::function<void(const ReplayEvent&)>& act = {});
 
     // The frame the record ends with.
     std::uint64_t lastFrame() const { return m_last; }
@@ -68,6 +69,8 @@ public:
     std::vector<std::string> TakeDue(std::string_view prefix) override;
     void Missed(std::string_view channel) override;
     double LateWait() const override { return m_lateWait; }
+    // The sounds' ends are kept from format version 2 on.
+    bool Carries(std::string_view channel) const override;
     void SetLateWait(double seconds) { m_lateWait = seconds; }
 
     // orin::net::AnswerGate

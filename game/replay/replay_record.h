@@ -4,8 +4,9 @@
 // source, the save files and the options as values) and, frame by frame,
 // everything that came into the game from outside: the length of each frame,
 // the player's input as the front end queued it (taps in canvas units, the
-// back key, typed text, focus, quit), each reading of the calendar clock and
-// each completion that ended outside the frame. Written by ReplayRecorder,
+// back key, typed text, focus, quit), the window's size, each reading of the
+// calendar clock and each completion that ended outside the frame (a sound
+// that played to its end among them). Written by ReplayRecorder,
 // read by ReplayFormat::Parse and played by ReplayPlayer.
 
 #include <cstdint>
@@ -35,6 +36,10 @@ struct StartingPref {
 };
 
 struct ReplayHeader {
+    // The version of the stored form the record was read from (the newest
+    // for a record made now): a record of an older form lacks what was not
+    // kept then (ReplayPlayer::Carries).
+    int formatVersion = 2;
     std::string gameVersion;       // VersionInfo::version
     int versionCode = 0;
     std::string contentHash;       // the installed tables (ContentFingerprint)
@@ -66,6 +71,9 @@ struct ReplayEvent {
         // callback ran, what the record keeps of its answer (`net`).
         NetSent = 40,     // request `net.number` went out: `channel` names it ("GET https://host/path")
         NetAnswer = 41,   // the answer to request `net.number` reached the game
+
+        // The window.
+        ScreenSize = 20,  // from this frame on the game draws on `width` x `height` pixels
     };
     std::uint64_t frame = 0;
     Kind kind = Kind::Input;
@@ -89,6 +97,10 @@ struct ReplayEvent {
         bool operator==(const NetAnswer&) const = default;
     };
     NetAnswer net;
+
+    // ScreenSize
+    int width = 0;
+    int height = 0;
 };
 
 // How the session ended: written when the game quit, so a replay can tell

@@ -227,6 +227,18 @@ void ReplayRecorder::NoteSkipKey(bool held) {
     Add(e);
 }
 
+void ReplayRecorder::NoteScreenSize(int width, int height) {
+    if (width == m_screenWidth && height == m_screenHeight) return;
+    m_screenWidth = width;
+    m_screenHeight = height;
+    ReplayEvent e;
+    e.frame = Frame() + 1;
+    e.kind = ReplayEvent::Kind::ScreenSize;
+    e.width = width;
+    e.height = height;
+    Add(e);
+}
+
 void ReplayRecorder::NoteScrollChat(float delta, bool pages) {
     ReplayEvent e;
     e.frame = Frame() + 1;

@@ -71,6 +71,10 @@ public:
     void NoteScrollAt(float x, float y, float delta);
     void NoteScrollChat(float delta, bool pages);
     void NoteSkipKey(bool held);
+    // The game draws on `width` x `height` pixels from the next frame on
+    // (the window opened, was resized or went full screen); a size the same
+    // as the last one is not noted again.
+    void NoteScreenSize(int width, int height);
     // A report of the error sink, kept for a later bug report (cut to a
     // few hundred bytes).
     void NoteReport(std::string_view message);
@@ -130,6 +134,8 @@ private:
     bool m_finished = false;
     bool m_haveLength = false;
     double m_length = 0.0;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
     std::chrono::steady_clock::time_point m_lastFlush;
 };
 

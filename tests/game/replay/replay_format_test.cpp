@@ -145,6 +145,16 @@ std::vector<ReplayEvent> SampleEvents() {
     answer.net.number = 4;
     answer.net.error = "-";
     out.push_back(answer);
+    ReplayEvent screen;
+    screen.frame = 79;
+    screen.kind = ReplayEvent::Kind::ScreenSize;
+    screen.width = 900;
+    screen.height = 1600;
+    out.push_back(screen);
+    ReplayEvent ended = done;
+    ended.frame = 79;
+    ended.channel = "sound-end:3";
+    out.push_back(ended);
     ReplayEvent longer = dt;
     longer.frame = 80;
     longer.seconds = 0.0173459;
@@ -251,6 +261,10 @@ TEST(ReplayFormat, DamagedOrCutRecordsAreRefusedWithTheirOffset) {
          [&] { return withLine("95 net-answer 1 maybe 200 - 0 " + Sha("") + " =\n"); }, inBody(0), "bad answer result"},
         {"an answer short of a field", [&] { return withLine("95 net-answer 1 success 200 - 0 " + Sha("") + "\n"); },
          inBody(0), "bad answer line"},
+        {"no format", [&] { return "vela-replay 0\n" + good.substr(good.find('\n') + 1); }, at(12), "format version 0"},
+        {"an empty screen", [&] { return withLine("95 screen 540 0\n"); }, inBody(0), "bad screen size"},
+        {"a screen beyond any window", [&] { return withLine("95 screen 99999999 960\n"); }, inBody(0), "bad screen size"},
+        {"a screen without its height", [&] { return withLine("95 screen 540\n"); }, inBody(0), "unknown event"},
         {"garbage between pieces", [&] { return good.substr(0, chunk2) + "junk\n" + good.substr(chunk2); }, at(chunk2), "chunk line"},
     };
     for (const Case& c : cases) {
@@ -267,18 +281,43 @@ TEST(ReplayFormat, DamagedOrCutRecordsAreRefusedWithTheirOffset) {
 TEST(ReplayFormat, ARecordOfTheFirstFormatVersionStillReads) {
     std::vector<ReplayEvent> events = SampleEvents();
     std::erase_if(events, [](const ReplayEvent& e) {
-        return e.kind == ReplayEvent::Kind::NetSent || e.kind == ReplayEvent::Kind::NetAnswer;
+        return e.kind == ReplayEvent::Kind::NetSent || e.kind == ReplayEvent::Kind::NetAnswer ||
+               e.kind == ReplayEvent::Kind::ScreenSize || e.channel.starts_with("sound-end:");
     });
     std::string record = Sample(SampleHeader(), events, nullptr);
     ASSERT_EQ(record.rfind("vela-replay 2\n", 0), 0u);
     record.replace(0, 13, "vela-replay 1");
     const ParseResult parsed = ReplayFormat::Parse(record);
     ASSERT_TRUE(parsed.record) << parsed.offset << ": " << parsed.error;
-    EXPECT_EQ(parsed.record->header, SampleHeader());
+    ReplayHeader header = SampleHeader();
+    header.formatVersion = 1;
+    EXPECT_EQ(parsed.record->header, header);
     EXPECT_EQ(parsed.record->events, events);
     const ParseResult older = ReplayFormat::Parse("vela-replay 0" + record.substr(13));
     EXPECT_FALSE(older.record);
     EXPECT_NE(older.error.find("format version 0"), std::string::npos) << older.error;
+}
+
+// A record of the first version, as the game wrote it then (no window
+// sizes, no sounds' ends): it still reads, and says which version it is.
+TEST(ReplayFormat, ARecordOfTheFirstVersionStillReads) {
+    const std::string header =
+        "game 1.0.21 92\ncontent " + std::string(64, 'a') + "\nlang en_US.UTF-8\nspeed 4\nrenderer offscreen-software 540 960\n"
+        "seed 77\npref BackgroundVolume f 0.5\nbegin\n";
+    const std::string events = "1 dt 0.016666666666666666\n40 down 540 960 0\n41 up 540 960 0\n41 done audio\n90 quit\n";
+    const std::string v1 = "vela-replay 1\n" + ReplayFormat::Chunk(0, header) + ReplayFormat::Chunk(1, events);
+    const ParseResult parsed = ReplayFormat::Parse(v1);
+    ASSERT_TRUE(parsed.record) << parsed.offset << ": " << parsed.error;
+    EXPECT_EQ(parsed.record->header.formatVersion, 1);
+    EXPECT_EQ(parsed.record->header.seed, 77u);
+    ASSERT_EQ(parsed.record->events.size(), 5u);
+    EXPECT_EQ(parsed.record->events[3].channel, "audio");
+    EXPECT_EQ(parsed.record->LastFrame(), 90u);
+    // A record made now is of the newest version.
+    const ParseResult now = ReplayFormat::Parse(Sample(SampleHeader(), SampleEvents(), nullptr));
+    ASSERT_TRUE(now.record) << now.error;
+    EXPECT_EQ(now.record->header.formatVersion, ReplayFormat::kVersion);
+    EXPECT_EQ(ReplayFormat::Preamble(), "vela-replay " + std::to_string(ReplayFormat::kVersion) + "\n");
 }
 
 TEST(ReplayFormat, EscapesRoundTripEveryByte) {
