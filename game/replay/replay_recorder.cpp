@@ -289,17 +289,14 @@ bool ReplayRecorder::Flush() {
         m_written += piece.size();
         return true;
     };
+    std::string piece;
     if (!m_started) {
         if (m_contentHash.valid()) m_header.contentHash = m_contentHash.get();
         if (m_header.contentHash.empty() && !m_settings.dataDir.empty()) {
             m_header.contentHash = StartingState::ContentFingerprint(m_settings.dataDir);
         }
-        // The header is a piece of its own, written once.
-        if (!write(0, ReplayFormat::Preamble() + ReplayFormat::Chunk(0, ReplayFormat::HeaderLines(m_header)))) {
-            return false;
-        }
-        m_started = true;
-        m_nextChunk = 1;
+        // The header is written once, as the first chunk of the first piece.
+        piece = ReplayFormat::Preamble() + ReplayFormat::Chunk(0, ReplayFormat::HeaderLines(m_header));
     }
     // How far the session came, so a record the game never finished (it was
     // killed) still replays to its last flush.
@@ -309,9 +306,17 @@ bool ReplayRecorder::Flush() {
         reached.kind = ReplayEvent::Kind::Reached;
         Add(reached);
     }
-    if (m_pending.empty()) return true;
-    if (!write(m_nextChunk, ReplayFormat::Chunk(m_nextChunk, m_pending))) return false;
-    ++m_nextChunk;
+    // The events since the last flush go into the same piece as a first
+    // flush's header: each piece is a synced write, which the player waits for.
+    const std::size_t eventsChunk = m_started ? m_nextChunk : 1;
+    if (!m_pending.empty()) piece += ReplayFormat::Chunk(eventsChunk, m_pending);
+    if (piece.empty()) return true;
+    // Nothing counts as written until the piece is; a failed one is tried
+    // again whole at the next flush.
+    if (!write(m_nextPiece, piece)) return false;
+    ++m_nextPiece;
+    m_started = true;
+    m_nextChunk = m_pending.empty() ? eventsChunk : eventsChunk + 1;
     m_pending.clear();
     return true;
 }

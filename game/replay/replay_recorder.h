@@ -126,6 +126,7 @@ private:
     std::future<std::string> m_contentHash;
     std::string m_name;
     std::size_t m_nextChunk = 0;
+    std::size_t m_nextPiece = 0;
     std::string m_pending;
     std::size_t m_written = 0;
     std::uint64_t m_lastFrame = 0;

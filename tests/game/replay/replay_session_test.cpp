@@ -3,6 +3,7 @@
 // calendar clock answered from the record, the ring of sessions and the size
 // limit.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -204,6 +205,51 @@ TEST(ReplayRecorder, KeepsARingOfTheLastSessions) {
     const ParseResult parsed = ReplayFormat::Parse(*latest);
     ASSERT_TRUE(parsed.record) << parsed.error;
     EXPECT_EQ(parsed.record->LastFrame(), 4u);
+}
+
+// Each flush is one synced write: the first piece holds the header and the
+// events so far, each later flush one piece more, and joined they read as
+// the whole session.
+TEST(ReplayRecorder, EachFlushWritesOnePieceAndTheFirstCarriesTheHeader) {
+    TempDir dir;
+    orin::World world;
+    const auto pieces = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path / "Replays")) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        ReplayRecorder recorder(RecorderSettings{dir.path});
+        std::string error;
+        ASSERT_TRUE(recorder.Begin(world, Header(), error)) << error;
+        for (int f = 0; f < 3; ++f) {
+            world.input().PushPointerDown({static_cast<float>(f), 2.0f});
+            recorder.BeforeFrame(1.0 / 60.0);
+            world.Step(1.0 / 60.0);
+        }
+        ASSERT_TRUE(recorder.Flush());
+        EXPECT_EQ(pieces(), (std::vector<std::string>{"replay-000001-0000.bytes"}));
+        // Killed here, the record still reads, with its header and taps.
+        const ParseResult early = ReplayFormat::Parse(*ReplayRecorder::ReadLatest(dir.path));
+        ASSERT_TRUE(early.record) << early.offset << ": " << early.error;
+        EXPECT_EQ(early.record->header.gameVersion, "test");
+        EXPECT_EQ(early.record->LastFrame(), 3u);
+
+        ASSERT_TRUE(recorder.Flush()) << "nothing new is nothing to write";
+        EXPECT_EQ(pieces().size(), 1u);
+        recorder.BeforeFrame(1.0 / 60.0);
+        world.Step(1.0 / 60.0);
+        recorder.Finish(ReplayEnd{4, std::string(64, '1'), {}});
+    }
+    EXPECT_EQ(pieces(), (std::vector<std::string>{"replay-000001-0000.bytes", "replay-000001-0001.bytes"}));
+    const ParseResult whole = ReplayFormat::Parse(*ReplayRecorder::ReadLatest(dir.path));
+    ASSERT_TRUE(whole.record) << whole.offset << ": " << whole.error;
+    ASSERT_TRUE(whole.record->end);
+    EXPECT_EQ(whole.record->end->frame, 4u);
+    std::size_t taps = 0;
+    for (const ReplayEvent& e : whole.record->events) taps += e.kind == ReplayEvent::Kind::Input;
+    EXPECT_EQ(taps, 3u);
 }
 
 // A session that outgrows its limit ends in a cut mark; the replay stops
