@@ -4,6 +4,7 @@
 
 #include "engine/core/report.h"
 #include "engine/core/world.h"
+#include "engine/resources/json_text.h"
 #include "engine/resources/resources.h"
 
 namespace orin {
@@ -67,10 +68,9 @@ TemplateRef Template::Parse(std::string_view jsonText, std::string file, std::st
     tpl->m_file = std::move(file);
     tpl->m_world = World::Get().Serial();
     tpl->m_doc = std::make_unique<json>();
-    try {
-        *tpl->m_doc = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-        error = tpl->m_file + ": not valid JSON: " + e.what();
+    std::string parseError;
+    if (!ParseJsonText(jsonText, *tpl->m_doc, parseError)) {
+        error = tpl->m_file + ": not valid JSON: " + parseError;
         return nullptr;
     }
     ComponentRegistry& registry = ComponentRegistry::Get();

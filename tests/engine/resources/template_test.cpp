@@ -106,6 +106,8 @@ TEST_F(TemplateTest, BadTemplatesFailWithTheFileAndTheJsonPath) {
     };
     const Case cases[] = {
         {R"({"name": "X", )", "Prefabs/Case.json: not valid JSON"},
+        {R"({"components": [{"type": "Probe", "fields": {"count": 1e400}}]})",
+         "Prefabs/Case.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         {R"({"name": "X", "colour": 1})", "Prefabs/Case.json: /colour: unknown key \"colour\""},
         {R"({"components": [{"type": "Imagee"}]})", "Prefabs/Case.json: /components/0/type: unknown component \"Imagee\""},
         {R"({"components": [{"type": "Image", "fields": {"colr": [1, 1, 1]}}]})",
