@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/platform.h"
+#include "engine/resources/resources.h"
 #include "game/boot/app_main.h"
 #include "game/boot/game_startup.h"
 #include "game/boot/loading_ui_component.h"
@@ -82,7 +83,35 @@ void RunBoot(benchmark::State& state, double frame) {
 void BM_ColdStartToTitle(benchmark::State& state) { RunBoot(state, 1.0); }
 void BM_ColdStartToTitle60Hz(benchmark::State& state) { RunBoot(state, 1.0 / 60.0); }
 
+// Every template of the sample game read and checked in a fresh world (the
+// JSON read, the check of each field on prototypes, the nested templates and
+// atlases they name), without building a scene: the share of the start-up
+// that grows with the content.
+void BM_LoadSamplePrefabs(benchmark::State& state) {
+    const fs::path saveDir = fs::temp_directory_path() / ("vela_prefab_bench_" + std::to_string(::getpid()));
+    fs::create_directories(saveDir);
+    std::size_t count = 0;
+    for (auto _ : state) {
+        orin::World world;
+        world.SetErrorSink([](std::string_view) {});
+        world.MakeCurrent();
+        orin::platform::FolderOptions folders;
+        folders.saveDir = saveDir.string();
+        folders.dataDir = kData;
+        folders.resourcesDir = kResources;
+        vela::GameStartup::Configure(world, orin::platform::DataFolders::Resolve(folders));
+        count = orin::Resources::Of(world).LoadAll<orin::Template>("Prefabs").size();
+        if (count == 0) {
+            state.SkipWithError("no template loaded");
+            break;
+        }
+    }
+    fs::remove_all(saveDir);
+    state.counters["templates"] = static_cast<double>(count);
+}
+
 BENCHMARK(BM_ColdStartToTitle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadSamplePrefabs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ColdStartToTitle60Hz)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace orin::audio {
 
@@ -82,7 +81,14 @@ std::vector<ClipLoadResult> NullAudioBackend::PollLoads() {
         if (!in) {
             r.error = "cannot be opened";
         } else {
-            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // One read of the whole file: its length is in the first and the last page.
+            in.seekg(0, std::ios::end);
+            const std::streamoff size = in.tellg();
+            in.seekg(0, std::ios::beg);
+            std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+            if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+                bytes.clear();
+            }
             std::optional<double> length = WavLength(bytes);
             if (!length) length = OggLength(bytes);
             if (!length) {

@@ -28,6 +28,29 @@ std::string EscapePointerToken(std::string_view token) {
     return out;
 }
 
+// The JSON pointer from `at` down to `target`, appended to `path`; false
+// when `target` is not below `at`.
+bool FindPath(const json& at, const json* target, std::string& path) {
+    if (&at == target) return true;
+    const std::size_t size = path.size();
+    if (at.is_object()) {
+        for (auto it = at.begin(); it != at.end(); ++it) {
+            path += '/';
+            path += EscapePointerToken(it.key());
+            if (FindPath(*it, target, path)) return true;
+            path.resize(size);
+        }
+    } else if (at.is_array()) {
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            path += '/';
+            path += std::to_string(i);
+            if (FindPath(at[i], target, path)) return true;
+            path.resize(size);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- FieldValue -------------------------------------------------------------
@@ -84,15 +107,28 @@ std::size_t FieldValue::Size() const {
 
 FieldValue FieldValue::operator[](std::size_t index) const {
     const json& j = J(m_json);
-    return FieldValue(&j.at(index), m_pointer + "/" + std::to_string(index));
+    return FieldValue(&j.at(index), m_root);
 }
 
 FieldValue FieldValue::Member(std::string_view key) const {
-    if (!IsObject()) return FieldValue({}, m_pointer + "/" + EscapePointerToken(key));
-    const json& j = J(m_json);
-    auto it = j.find(key);
-    if (it == j.end()) return FieldValue(nullptr, m_pointer + "/" + EscapePointerToken(key));
-    return FieldValue(&*it, m_pointer + "/" + EscapePointerToken(key));
+    if (IsObject()) {
+        const json& j = J(m_json);
+        if (auto it = j.find(key); it != j.end()) return FieldValue(&*it, m_root);
+    }
+    FieldValue absent(nullptr, m_root);
+    absent.m_parent = m_json;
+    absent.m_missingKey = std::string(key);
+    return absent;
+}
+
+std::string FieldValue::Pointer() const {
+    if (!m_root) return {};
+    if (!m_json) {
+        FieldValue parent(m_parent, m_root);
+        return parent.Pointer() + "/" + EscapePointerToken(m_missingKey);
+    }
+    std::string path;
+    return FindPath(J(m_root), static_cast<const json*>(m_json), path) ? path : std::string();
 }
 
 std::vector<std::string> FieldValue::Keys() const {
@@ -106,7 +142,8 @@ std::vector<std::string> FieldValue::Keys() const {
 
 bool FieldReader::Fail(const FieldValue& at, std::string_view message) {
     if (m_error.empty()) {
-        m_error = (at.Pointer().empty() ? std::string("/") : at.Pointer()) + ": " + std::string(message);
+        const std::string pointer = at.Pointer();
+        m_error = (pointer.empty() ? std::string("/") : pointer) + ": " + std::string(message);
     }
     return false;
 }
@@ -122,19 +159,30 @@ std::string FieldReader::TypeName(const std::type_info& type) const {
 // ---- FieldMap ---------------------------------------------------------------
 
 bool FieldMap::Declare(std::string_view name) {
-    m_declared.emplace_back(name);
-    m_current = m_object.Member(name);
-    return !m_current.IsAbsent();
+    if (!m_declared.empty()) m_declared += ", ";
+    m_declared += name;
+    const void* raw = m_object.raw();
+    if (!raw || !J(raw).is_object()) return false;
+    const json& j = J(raw);
+    const auto it = j.find(name);
+    if (it == j.end()) return false;
+    const void* member = &*it;
+    if (std::find(m_matched.begin(), m_matched.end(), member) == m_matched.end()) m_matched.push_back(member);
+    m_current = FieldValue(member, m_object.root());
+    return true;
 }
 
 bool FieldMap::Finish(std::string_view ownerName) {
     if (m_reader->failed()) return false;
-    for (const std::string& key : m_object.Keys()) {
-        if (std::find(m_declared.begin(), m_declared.end(), key) != m_declared.end()) continue;
-        std::string known;
-        for (const std::string& d : m_declared) known += (known.empty() ? "" : ", ") + d;
-        return m_reader->Fail(m_object.Member(key), "unknown field \"" + key + "\" of " + std::string(ownerName) +
-                                                        (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
+    const void* raw = m_object.raw();
+    if (!raw || !J(raw).is_object() || m_matched.size() == J(raw).size()) return true;
+    // A key no call declared: the first one, in key order.
+    const json& j = J(raw);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::find(m_matched.begin(), m_matched.end(), &*it) != m_matched.end()) continue;
+        return m_reader->Fail(FieldValue(&*it, m_object.root()),
+                              "unknown field \"" + it.key() + "\" of " + std::string(ownerName) +
+                                  (m_declared.empty() ? " (it has no fields)" : " (fields: " + m_declared + ")"));
     }
     return true;
 }

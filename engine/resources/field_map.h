@@ -42,15 +42,18 @@ struct Sprite;
 using TemplateRef = std::shared_ptr<const Template>;
 using SpriteRef = std::shared_ptr<const Sprite>;
 
-// A read-only view of one value of a template's JSON, with its JSON pointer
-// ("/children/0/components/1/fields/maxWidth") for messages.
+// A read-only view of one value of a template's JSON. Its JSON pointer
+// ("/children/0/components/1/fields/maxWidth") is worked out from the
+// document only when a message asks for it, so reading values builds no
+// strings.
 class FieldValue {
 public:
     enum class Kind : std::uint8_t { Absent = 0, Null = 1, Bool = 2, Number = 3, String = 4, Array = 5, Object = 6 };
 
     FieldValue() = default;
-    // `json` points to a nlohmann::json that outlives the view.
-    FieldValue(const void* json, std::string pointer) : m_json(json), m_pointer(std::move(pointer)) {}
+    // `json` points into the nlohmann::json document `root`; both outlive
+    // the view.
+    FieldValue(const void* json, const void* root) : m_json(json), m_root(root) {}
 
     Kind kind() const;
     bool IsAbsent() const { return m_json == nullptr; }
@@ -72,12 +75,17 @@ public:
     FieldValue Member(std::string_view key) const;   // absent when missing
     std::vector<std::string> Keys() const;           // of an object
 
-    const std::string& Pointer() const { return m_pointer; }
+    // The JSON pointer of the value ("" for the document itself); for an
+    // absent member, the pointer it would have.
+    std::string Pointer() const;
     const void* raw() const { return m_json; }
+    const void* root() const { return m_root; }
 
 private:
     const void* m_json = nullptr;
-    std::string m_pointer;
+    const void* m_root = nullptr;
+    const void* m_parent = nullptr;  // an absent member: the object it was looked for in
+    std::string m_missingKey;        // and its name
 };
 
 // The object of a template a path leads to, seen by a codec: while a template
@@ -136,7 +144,6 @@ public:
     bool Finish(std::string_view ownerName);
 
     FieldReader& reader() const { return *m_reader; }
-    const std::vector<std::string>& declared() const { return m_declared; }
 
 private:
     // Remembers the name; true (with m_current set) when the JSON has it.
@@ -145,7 +152,8 @@ private:
     FieldReader* m_reader;
     FieldValue m_object;
     FieldValue m_current;
-    std::vector<std::string> m_declared;
+    std::string m_declared;                // the names declared, ", " between them, for messages
+    std::vector<const void*> m_matched;    // the members of the object that a declared name found
 };
 
 // ---- codecs -----------------------------------------------------------------

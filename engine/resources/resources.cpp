@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -179,7 +180,9 @@ std::shared_ptr<const void> Resources::LoadUncached(Kind kind, std::string_view 
         case Kind::Atlas: {
             std::string data;
             if (!ReadFile(file, data, error)) return nullptr;
-            const std::string page = SpriteAtlas::PageName(data, shown, error);
+            nlohmann::json doc;
+            if (!SpriteAtlas::ParseDocument(data, shown, doc, error)) return nullptr;
+            const std::string page = SpriteAtlas::PageName(doc, shown, error);
             if (page.empty()) return nullptr;
             std::string folder = StripExtension(path);
             const auto slash = folder.rfind('/');
@@ -190,7 +193,7 @@ std::shared_ptr<const void> Resources::LoadUncached(Kind kind, std::string_view 
                 error = shown + ": /texture: " + pageError;
                 return nullptr;
             }
-            return SpriteAtlas::Parse(data, shown, FileStem(path), texture, error);
+            return SpriteAtlas::Parse(doc, shown, FileStem(path), texture, error);
         }
         case Kind::Texture: {
             std::string pngError;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/json_text.h"
+
 namespace orin {
 namespace {
 
@@ -19,11 +21,12 @@ bool ReadFloats(const json& j, std::size_t count, float* out) {
     return true;
 }
 
-bool ParseJson(std::string_view text, std::string_view file, json& out, std::string& error) {
-    try {
-        out = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = std::string(file) + ": not valid JSON: " + e.what();
+}  // namespace
+
+bool SpriteAtlas::ParseDocument(std::string_view text, std::string_view file, json& out, std::string& error) {
+    std::string parseError;
+    if (!ParseJsonText(text, out, parseError)) {
+        error = std::string(file) + ": not valid JSON: " + parseError;
         return false;
     }
     if (!out.is_object()) {
@@ -33,11 +36,25 @@ bool ParseJson(std::string_view text, std::string_view file, json& out, std::str
     return true;
 }
 
-}  // namespace
-
 std::string SpriteAtlas::PageName(std::string_view jsonText, std::string_view file, std::string& error) {
     json doc;
-    if (!ParseJson(jsonText, file, doc, error)) return {};
+    if (!ParseDocument(jsonText, file, doc, error)) return {};
+    return PageName(doc, file, error);
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view jsonText, std::string_view file,
+                                                std::string defaultName, const std::shared_ptr<Texture>& texture,
+                                                std::string& error) {
+    json doc;
+    if (!ParseDocument(jsonText, file, doc, error)) return nullptr;
+    return Parse(doc, file, std::move(defaultName), texture, error);
+}
+
+std::string SpriteAtlas::PageName(const json& doc, std::string_view file, std::string& error) {
+    if (!doc.is_object()) {
+        error = std::string(file) + ": /: expected an object";
+        return {};
+    }
     auto it = doc.find("texture");
     if (it == doc.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
         error = std::string(file) + ": /texture: expected the page's file name";
@@ -46,12 +63,13 @@ std::string SpriteAtlas::PageName(std::string_view jsonText, std::string_view fi
     return it->get<std::string>();
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view jsonText, std::string_view file,
-                                                std::string defaultName, const std::shared_ptr<Texture>& texture,
-                                                std::string& error) {
-    json doc;
-    if (!ParseJson(jsonText, file, doc, error)) return nullptr;
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const json& doc, std::string_view file, std::string defaultName,
+                                                const std::shared_ptr<Texture>& texture, std::string& error) {
     const std::string where(file);
+    if (!doc.is_object()) {
+        error = where + ": /: expected an object";
+        return nullptr;
+    }
     auto fail = [&](const std::string& pointer, const std::string& message) {
         error = where + ": " + pointer + ": " + message;
         return nullptr;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,13 @@ public:
                                               const std::shared_ptr<Texture>& texture, std::string& error);
     // The page file named by an atlas JSON ("texture"), or empty with `error`.
     static std::string PageName(std::string_view jsonText, std::string_view file, std::string& error);
+    // The same from a document already parsed (the resource cache reads the
+    // page name first, then the atlas, from one parse).
+    static std::shared_ptr<SpriteAtlas> Parse(const nlohmann::json& doc, std::string_view file, std::string defaultName,
+                                              const std::shared_ptr<Texture>& texture, std::string& error);
+    static std::string PageName(const nlohmann::json& doc, std::string_view file, std::string& error);
+    // Parses an atlas JSON text; false with `error` when it is not a JSON object.
+    static bool ParseDocument(std::string_view jsonText, std::string_view file, nlohmann::json& doc, std::string& error);
 
     const std::string& name() const { return m_name; }
     const std::shared_ptr<Texture>& texture() const { return m_texture; }

@@ -65,7 +65,6 @@ private:
         const ComponentRegistry::Entry* entry = nullptr;
         bool enabled = true;
         const nlohmann::json* fields = nullptr;  // may be null: no fields
-        std::string pointer;                     // of the "fields" object
     };
     struct Node {
         std::string name;
@@ -74,22 +73,28 @@ private:
         int parent = -1;
         std::vector<int> children;
         const nlohmann::json* rect = nullptr;
-        std::string rectPointer;
         std::vector<ComponentSpec> components;
+        std::size_t firstSlot = 0;           // of its components (the RectTransform first) in a flat list
+        std::vector<std::string> typeNames;  // registered names, in slot order
     };
     class Reader;
     friend class Reader;
 
     Template() = default;
-    bool ParseNode(const nlohmann::json& j, const std::string& pointer, int parent, std::string& error);
-    // Sets the fields of one built or prototype tree; false with the reader's error.
-    bool ApplyFields(Reader& reader, const std::vector<std::vector<Component*>>& components) const;
+    bool ParseNode(const nlohmann::json& j, int parent, std::string& error);
+    // The JSON pointer of a value of the document, with `key` below it when given.
+    std::string PointerOf(const nlohmann::json& value, std::string_view key = {}) const;
+    std::size_t SlotCount(const Node& node) const { return (m_rectEntry ? 1 : 0) + node.components.size(); }
+    // Sets the fields of one built or prototype tree, whose components lie
+    // in slot order; false with the reader's error.
+    bool ApplyFields(Reader& reader, const std::vector<Component*>& components) const;
     int FindNode(std::string_view path) const;
 
     std::string m_file;
     std::unique_ptr<nlohmann::json> m_doc;
     std::vector<Node> m_nodes;  // pre-order: a parent comes before its children
     const ComponentRegistry::Entry* m_rectEntry = nullptr;
+    std::size_t m_slots = 0;  // components of all nodes together
     std::uint32_t m_world = 0;  // serial of the world whose registry the entries belong to
 };
 

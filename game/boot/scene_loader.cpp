@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/report.h"
+#include "engine/resources/json_text.h"
 #include "engine/resources/resources.h"
 #include "game/core/active_scene.h"
 
@@ -17,7 +18,9 @@ std::vector<orin::GameObject*> SceneLoader::Load(std::string_view scenePath) {
     // Named before its objects wake: they may ask which scene they are in.
     const std::string_view name = scenePath.substr(scenePath.find_last_of('/') + 1);
     ActiveScene::SetName(name);
-    const nlohmann::json doc = nlohmann::json::parse(scene->text(), nullptr, false);
+    nlohmann::json doc;
+    std::string parseError;
+    if (!orin::ParseJsonText(scene->text(), doc, parseError)) doc = nlohmann::json();
     const auto objects = doc.is_object() ? doc.find("objects") : doc.end();
     if (!doc.is_object() || objects == doc.end() || !objects->is_array()) {
         orin::ReportError(std::string(scenePath) + ": /objects: expected an array of template paths");

@@ -106,6 +106,8 @@ TEST_F(TemplateTest, BadTemplatesFailWithTheFileAndTheJsonPath) {
     };
     const Case cases[] = {
         {R"({"name": "X", )", "Prefabs/Case.json: not valid JSON"},
+        {R"({"components": [{"type": "Probe", "fields": {"count": 1e400}}]})",
+         "Prefabs/Case.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         {R"({"name": "X", "colour": 1})", "Prefabs/Case.json: /colour: unknown key \"colour\""},
         {R"({"components": [{"type": "Imagee"}]})", "Prefabs/Case.json: /components/0/type: unknown component \"Imagee\""},
         {R"({"components": [{"type": "Image", "fields": {"colr": [1, 1, 1]}}]})",
@@ -140,6 +142,11 @@ TEST_F(TemplateTest, BadTemplatesFailWithTheFileAndTheJsonPath) {
          "Prefabs/Case.json: /components/0/fields/icon: no sprite \"moon\" in atlas \"Atlas/Icons\""},
         {R"({"components": [{"type": "Probe", "fields": {"next": "../Prefabs/Loop"}}]})",
          "Prefabs/Case.json: /components/0/fields/next: Resources: refused path \"../Prefabs/Loop\""},
+        {R"({"children": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "fields": {"a/b~": 1}}]}]})",
+         "Prefabs/Case.json: /children/1/components/0/fields/a~1b~0: unknown field \"a/b~\" of Probe"},
+        {R"({"components": [{"type": "Probe", "fields": {"onPing": [{"component": "Probe", "method": "Ping"}, {"method": "Ping"}]}}]})",
+         "Prefabs/Case.json: /components/0/fields/onPing/1: expected a component type name"},
+        {R"({"components": [{"enabled": true}]})", "Prefabs/Case.json: /components/0/type: expected a component type name"},
     };
     const std::size_t roots = world.RootCount();
     for (const Case& c : cases) {
