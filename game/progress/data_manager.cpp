@@ -954,8 +954,13 @@ bool SoundPayload(std::string_view file, orin::storage::ByteView bytes, std::str
 }  // namespace
 
 DataManager::UploadSaveData DataManager::ReadUploadSaveData() {
-    SaveFile& saves = Saves();
     UploadSaveData upload;
+    if (ProgressStorage::Get().settings().scratchCopy) {
+        upload.refusal = UploadRefusal::ScratchCopy;
+        upload.reason = "the save folder is a scratch copy of the test chapter";
+        return upload;
+    }
+    SaveFile& saves = Saves();
     for (auto [file, slot] : {std::pair{kMain, &upload.data.autoSavedData},
                               std::pair{kCollect, &upload.data.collectibleItemData}}) {
         orin::storage::Bytes bytes;
