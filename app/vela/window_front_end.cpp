@@ -89,6 +89,8 @@ bool WindowFrontEnd::Open(const orin::render::WindowOptions& options, std::strin
     // The desktop has a key of its own for the developer tools, so the back
     // key keeps only its game meaning.
     m_session.world().input().SetHasDeveloperKey(true);
+    // R reads the last line again (KeyCommand::RepeatLine): the settings sheet may name it.
+    StoryVoice::Get().SetHasRepeatKey(true);
     TakeWindowSize();
     m_renderer->Attach(m_session.world());
     return true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/report.h"
 #include "game/progress/data_manager.h"
+#include "game/progress/option_setting.h"
 
 namespace vela {
 
@@ -70,6 +71,7 @@ bool TestChapterSession::Enter(std::string& error) {
     m_scratch = scratch;
     ProgressStorageSettings settings = m_real;
     settings.folder = m_scratch.string();
+    settings.scratchCopy = true;
     ProgressStorage::Open(settings);
     m_active = true;
     return true;
@@ -78,9 +80,13 @@ bool TestChapterSession::Enter(std::string& error) {
 void TestChapterSession::Leave() {
     if (!m_active) return;
     m_active = false;
-    // Preferences changed in the test chapter are committed to the scratch
-    // folder as the store closes it.
+    // The options the developer changed meanwhile (a language picked on the
+    // settings sheet) are the player's and go along; the rest of the
+    // preferences (tickets, counts) stays in the scratch folder with it.
+    const OptionSetting::StoredOptions options = OptionSetting::Get().Stored();
     ProgressStorage::Open(m_real);
+    OptionSetting::Get().Store(options);
+    ProgressStorage::Get().CommitPrefs();
     DataManager::LoadGameDataFromAutoSavedGameData();
     std::error_code ec;
     std::filesystem::remove_all(m_scratch, ec);

@@ -6,9 +6,11 @@
 // preferences and their key) into a fresh folder of its own and opens the
 // progress store there; every way out of the chapter (a jump elsewhere, the
 // end list's restarts, a return to the title, quitting) calls Leave, which
-// opens the real folder again, reloads the in-memory progress from it and
-// deletes the scratch folder. The real folder is never written meanwhile.
-// Per world; main thread only.
+// opens the real folder again with the options set meanwhile (the language
+// picked on the settings sheet), reloads the in-memory progress from it and
+// deletes the scratch folder. The real folder is never written meanwhile,
+// and the cloud save refuses to send or fetch anything while the scratch
+// folder is open. Per world; main thread only.
 
 #include <filesystem>
 #include <string>

@@ -93,6 +93,11 @@ public:
     void SetLanguageSource(std::function<Languages()> source) { m_languageSource = std::move(source); }
     // Where the one-time notices go (the notice banner); the error sink until set.
     void SetNoticeSink(std::function<void(std::string)> sink) { m_noticeSink = std::move(sink); }
+    // Whether the front end has a key that reads the last line again (the
+    // desktop window's R). Off until the front end says so: a phone has no
+    // such key, and the settings sheet then names none.
+    void SetHasRepeatKey(bool has) { m_hasRepeatKey = has; }
+    bool HasRepeatKey() const { return m_hasRepeatKey; }
 
     // A new story line: what is read or waits stops and this is read, the
     // speaker's name first. It becomes the line the repeat key reads again.
@@ -147,6 +152,7 @@ private:
     std::function<void(std::string)> m_noticeSink;
     std::unique_ptr<orin::audio::SpeechSynthesizer> m_synth;
     bool m_unavailable = false;
+    bool m_hasRepeatKey = false;
 
     std::deque<Pending> m_queue;
     double m_remaining = 0.0;  // game seconds left of the playing speech

@@ -141,7 +141,9 @@ bool IsMainKey(std::string_view key) {
 }
 
 bool IsCollectKey(std::string_view key) {
-    if (key == kAchievementUpdatedKey || key == kHistoryUpdatedKey || key == kRouteUpdatedKey) return true;
+    for (std::string_view k : {kAchievementUpdatedKey, kHistoryUpdatedKey, kRouteUpdatedKey, kCharacterInfoUpdatedKey}) {
+        if (key == k) return true;
+    }
     if (ReadMemory::IsReadMemoryKey(key)) return true;
     // "<kind>_<number>_State"
     static constexpr std::string_view kKinds[] = {"Achievement", "AchievementHint", "History",
@@ -922,27 +924,6 @@ void DataManager::TicketManagingAgreementState(bool agreed) {
 
 namespace {
 
-// Which file a key lives in: the progress file holds the position, the
-// characters, the scene, the chat log and the events; the collectibles file
-// the unlock flags and their notifier flags.
-bool IsProgressKey(std::string_view key) {
-    for (std::string_view k : {kChatIdKey, kTimeLineChatIdKey, kRouteIdKey, kCharactersDataKey, kBackGroundImgKey,
-                               kChatDataListKey, kBackgroundMusicHistoryKey, kCharacterInfoAddListKey}) {
-        if (key == k) return true;
-    }
-    return key.starts_with(kEventsPrefix);
-}
-
-bool IsCollectibleKey(std::string_view key) {
-    if (key == kAchievementUpdatedKey || key == kHistoryUpdatedKey || key == kRouteUpdatedKey) return true;
-    if (!key.ends_with("_State")) return false;
-    for (std::string_view kind : {"Achievement_", "AchievementHint_", "History_", "HistoryHint_", "HistoryDisable_",
-                                  "Route_"}) {
-        if (key.starts_with(kind)) return true;
-    }
-    return false;
-}
-
 // The bytes of a sound save file for `file`: a frame and a body that check,
 // and not the other file (keys of the other file's and none of its own). A
 // file with no keys at all is sound: a fresh file holds few.
@@ -958,8 +939,8 @@ bool SoundPayload(std::string_view file, orin::storage::ByteView bytes, std::str
     const bool progress = file == kMain;
     bool own = false, other = false;
     for (const std::string& key : doc->Keys()) {
-        const bool isProgress = IsProgressKey(key);
-        const bool isCollectible = IsCollectibleKey(key);
+        const bool isProgress = IsMainKey(key);
+        const bool isCollectible = IsCollectKey(key);
         own = own || (progress ? isProgress : isCollectible);
         other = other || (progress ? isCollectible : isProgress);
     }
@@ -973,8 +954,13 @@ bool SoundPayload(std::string_view file, orin::storage::ByteView bytes, std::str
 }  // namespace
 
 DataManager::UploadSaveData DataManager::ReadUploadSaveData() {
-    SaveFile& saves = Saves();
     UploadSaveData upload;
+    if (ProgressStorage::Get().settings().scratchCopy) {
+        upload.refusal = UploadRefusal::ScratchCopy;
+        upload.reason = "the save folder is a scratch copy of the test chapter";
+        return upload;
+    }
+    SaveFile& saves = Saves();
     for (auto [file, slot] : {std::pair{kMain, &upload.data.autoSavedData},
                               std::pair{kCollect, &upload.data.collectibleItemData}}) {
         orin::storage::Bytes bytes;

@@ -216,6 +216,7 @@ public:
         Damaged = 1,     // a save file is not sound, or holds the other file's keys
         Unreadable = 2,  // the system refused to read a save file
         NotSaved = 3,    // there is no progress file (the save before the upload failed)
+        ScratchCopy = 4, // the store is on a scratch copy (the test chapter): not the player's progress
     };
     struct UploadSaveData {
         GameDataContainer data;

@@ -16,6 +16,8 @@ void GameServiceSDKAdapter::SaveGameDataToServer(IDataServerCallbackListener& li
                              ? UserGameDataStorage::TXT_UPLOAD_DAMAGED
                          : upload.refusal == DataManager::UploadRefusal::Unreadable
                              ? UserGameDataStorage::TXT_UPLOAD_UNREADABLE
+                         : upload.refusal == DataManager::UploadRefusal::ScratchCopy
+                             ? UserGameDataStorage::TXT_TEST_CHAPTER_REASON
                              : UserGameDataStorage::TXT_UPLOAD_NOT_SAVED;
         ResponseData refusal = ResponseData::CreateRefusal(ResultCode::INTERNAL_ERROR, text, upload.reason);
         // Like an answer: in a later frame, never inside the caller's call.

@@ -1,6 +1,9 @@
 #include "game/progress/option_setting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "engine/core/world.h"
 #include "game/core/define.h"
@@ -190,6 +193,56 @@ void OptionSetting::SelfVoicing(bool on) {
     Sync();
     _selfVoicing = on ? 1 : 0;
     ProgressStorage::Get().prefs().SetBool(SelfVoicingKey, on);
+}
+
+namespace {
+
+// The keys of the options a player sets on the settings sheet.
+constexpr std::string_view kPlayerOptionKeys[] = {
+    OptionSetting::LanguageKey,        OptionSetting::BackgroundVolumeKey, OptionSetting::EffectSoundVolumeKey,
+    OptionSetting::TextAppearingSpeedKey, OptionSetting::SelfVoicingKey,   OptionSetting::TextSizeKey,
+    OptionSetting::HighContrastKey,    OptionSetting::ReducedMotionKey,    OptionSetting::SkipUnreadLinesKey,
+};
+
+}  // namespace
+
+OptionSetting::StoredOptions OptionSetting::Stored() {
+    StoredOptions options;
+    for (auto& [key, value] : ProgressStorage::Get().prefs().Values()) {
+        if (std::find(std::begin(kPlayerOptionKeys), std::end(kPlayerOptionKeys), key) != std::end(kPlayerOptionKeys)) {
+            options.emplace_back(key, std::move(value));
+        }
+    }
+    return options;
+}
+
+void OptionSetting::Store(const StoredOptions& options) {
+    Sync();
+    orin::storage::SecurePrefs& prefs = ProgressStorage::Get().prefs();
+    for (const auto& [key, value] : options) {
+        std::visit(
+            [&prefs, &key](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    prefs.SetInt(key, v);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    prefs.SetLong(key, v);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    prefs.SetFloat(key, v);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    prefs.SetBool(key, v);
+                } else {
+                    prefs.SetString(key, v);
+                }
+            },
+            value);
+    }
+    // What was read from the store before is read again.
+    _backgroundMusicVolume = -1.0f;
+    _effectSoundVolume = -1.0f;
+    _chatAppearingSpeed = -1.0f;
+    _selfVoicing = -1;
+    _skipUnreadLines = -1;
 }
 
 }  // namespace vela

@@ -8,7 +8,12 @@
 // Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/storage/secure_prefs.h"
 
 #include "game/localisation/languages.h"
 #include "game/ui/accessibility.h"
@@ -72,6 +77,15 @@ public:
     // The self-voicing option, off until the player turns it on.
     bool SelfVoicing();
     void SelfVoicing(bool on);
+
+    // The player's options as the current preference store holds them (only
+    // those stored), and the same written into the current store: the test
+    // chapter's copy of the preferences hands the options changed in it
+    // (the language above all) back to the player's own store. The running
+    // game has them applied already; nothing else of the store moves.
+    using StoredOptions = std::vector<std::pair<std::string, orin::storage::SecurePrefs::PrefValue>>;
+    StoredOptions Stored();
+    void Store(const StoredOptions& options);
 
 private:
     // Reads the conversion flag from the storage it was not read from yet,

@@ -19,6 +19,10 @@ struct ProgressStorageSettings {
     std::string folder;                                // "": the platform's save folder
     std::string prefsSalt;                             // "": the build's salt
     orin::storage::FileSystem* fileSystem = nullptr;   // nullptr: the real one
+    // A copy of the player's folder played on for a while (the developers'
+    // test chapter): its progress is not the player's, so it never goes to
+    // the server, and nothing downloaded is put into it.
+    bool scratchCopy = false;
 };
 
 class ProgressStorage {

@@ -8,6 +8,7 @@
 #include "game/progress/cloud_save_json.h"
 #include "game/progress/data_manager.h"
 #include "game/progress/game_service_sdk_adapter.h"
+#include "game/progress/progress_storage.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/popup_message_utility.h"
 #include "game/util/format.h"
@@ -45,13 +46,13 @@ bool UserGameDataStorage::IsTransferId(std::string_view id) {
 
 void UserGameDataStorage::Save() {
     UserGameDataStorage& storage = Get();
-    if (storage.IsExchangeUnderWay()) return;
+    if (storage.IsExchangeUnderWay() || storage.RefusedOnScratchCopy(TXT_SAVE_FAILED)) return;
     storage.AskSave();
 }
 
 void UserGameDataStorage::Load(std::function<void()> onComplete) {
     UserGameDataStorage& storage = Get();
-    if (storage.IsExchangeUnderWay()) return;
+    if (storage.IsExchangeUnderWay() || storage.RefusedOnScratchCopy(TXT_LOAD_FAILED)) return;
     storage.m_onComplete = std::move(onComplete);
     storage.AskLoad({});
 }
@@ -59,9 +60,17 @@ void UserGameDataStorage::Load(std::function<void()> onComplete) {
 bool UserGameDataStorage::Load(std::function<void()> onComplete, std::string_view appUuid) {
     if (!IsTransferId(appUuid)) return false;
     UserGameDataStorage& storage = Get();
-    if (storage.IsExchangeUnderWay()) return true;
+    if (storage.IsExchangeUnderWay() || storage.RefusedOnScratchCopy(TXT_LOAD_FAILED)) return true;
     storage.m_onComplete = std::move(onComplete);
     storage.AskLoad(std::string(appUuid));
+    return true;
+}
+
+bool UserGameDataStorage::RefusedOnScratchCopy(int failedText) {
+    // The test chapter's progress would take the player's place on the
+    // server, and a download would land in a copy that is thrown away.
+    if (!ProgressStorage::Get().settings().scratchCopy) return false;
+    ShowMessage(util::Format(Text(failedText), Text(TXT_TEST_CHAPTER_REASON)));
     return true;
 }
 

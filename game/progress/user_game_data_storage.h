@@ -46,6 +46,8 @@ public:
     static constexpr int TXT_DOWNLOAD_NO_PROGRESS = 9188;
     static constexpr int TXT_DOWNLOAD_WRITE_FAILED = 9189;
     static constexpr int TXT_SETTINGS_INVALID = 9190;
+    // The store is on the test chapter's scratch copy: neither way is open.
+    static constexpr int TXT_TEST_CHAPTER_REASON = 9341;
 
     // A downloaded save file longer than this is refused (the server takes
     // at most 8 MiB of request, about 2 MiB of save files).
@@ -62,7 +64,9 @@ public:
 
     static UserGameDataStorage& Get();
 
-    // The upload dialogue; nothing while an exchange is under way.
+    // The upload dialogue; nothing while an exchange is under way. On the
+    // test chapter's scratch copy (ProgressStorageSettings::scratchCopy)
+    // this and both Loads only say why they cannot run.
     static void Save();
     // The download dialogue for this device's data; `onComplete` runs once,
     // after the downloaded files are in place. Nothing while an exchange is
@@ -93,6 +97,8 @@ private:
     // whenever it closes.
     void ShowMessage(std::string text, std::function<void()> onOk = {}, std::function<void()> onClose = {});
     void FailLoad(std::string reasonOrName, std::string_view logReason);
+    // True, after saying so with `failedText`, when the store is on a scratch copy.
+    bool RefusedOnScratchCopy(int failedText);
     void ConfirmDownload();
 
     std::function<void()> m_onComplete;

@@ -38,8 +38,12 @@ public:
 
     // Seconds of each slide, in and out.
     static constexpr float SLIDE_DURATION = 0.85f;
-    // Opacity of the background while a notice is on screen.
-    static constexpr float BACKGROUND_ALPHA = 0.8f;
+    // Canvas units the notice's lines keep clear of the close mark.
+    static constexpr float CLOSE_MARK_GAP = 24.0f;
+    // Opacity of the background while a notice is on screen: whole (the
+    // panel's own art is only a little see-through), so the title bar's
+    // icons under it do not show through the text.
+    static constexpr float BACKGROUND_ALPHA = 1.0f;
     // The achievement's name under the notice: a little smaller, in gold.
     static constexpr const char* ACHIEVEMENT_NAME_FORMAT = "{0}\n<size=34><color=#F5C45EFF>{1}</color></size>";
 

@@ -56,7 +56,9 @@ void SelfVoicingRow::Build(orin::GameObject& above) {
     }
     orin::GameObject* row = m_row.Get();
     if (orin::ui::Text* label = TextAt(row, "Label")) label->SetText(Text(TXT_LABEL));
-    if (orin::ui::Text* hint = TextAt(row, "Hint")) hint->SetText(Text(TXT_HINT));
+    if (orin::ui::Text* hint = TextAt(row, "Hint")) {
+        hint->SetText(Text(StoryVoice::Get().HasRepeatKey() ? TXT_HINT : TXT_HINT_NO_KEY));
+    }
     FontManager::Get().ChangeFont(row);
     Layout();
     Show();

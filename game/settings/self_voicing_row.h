@@ -1,6 +1,7 @@
 #pragma once
 // The settings sheet's row of the self-voicing option: a label, a line on
-// what it does and the repeat key, the state and a switch. The sheet owns
+// what it does (and the repeat key, on a front end that has one), the state
+// and a switch. The sheet owns
 // one; Build makes the row from its own template and puts it right below the
 // card given, moving the cards under it down, so the sheet's template need
 // not know it. Show reads the stored state; the switch stores the new one
@@ -17,7 +18,9 @@ class SelfVoicingRow {
 public:
     static constexpr std::string_view TEMPLATE_PATH = "Prefabs/GameUI/SettingSelfVoicingRow";
     static constexpr int TXT_LABEL = 9300;
+    // The hint names the repeat key where the front end has one.
     static constexpr int TXT_HINT = 9301;
+    static constexpr int TXT_HINT_NO_KEY = 9340;
     static constexpr int TXT_ON = 9305;
     static constexpr int TXT_OFF = 9306;
     // Canvas units between the cards of the sheet.

@@ -13,6 +13,12 @@
 #include "engine/render/pixel_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/content/content_records.h"
+#include "game/content/table.h"
+#include "game/localisation/font_manager.h"
+#include "game/localisation/languages.h"
+#include "game/localisation/string_table.h"
+#include "game/media/story_voice.h"
 #include "game/progress/data_manager.h"
 #include "game/services/notification_queue.h"
 #include "game/services/notification_utility.h"
@@ -79,6 +85,73 @@ TEST_F(BannerLooksTest, AchievementAndSystemNoticesReadOverTheChat) {
     banner = ShowAndDraw([] { NotificationQueue::Get().Append("The storm is coming."); });
     ASSERT_NE(banner, nullptr) << "no notice came";
     ExpectLegible(*banner->text2, "a system notice");
+}
+
+// Each notice the sample game posts, as the banner shows it, in every
+// language column with its own font: every line ends before the close mark
+// leaves room for it, and no line is cut off at the banner's foot.
+TEST_F(BannerLooksTest, EveryNoticeEndsBeforeTheCloseMarkInEveryLanguage) {
+    ASSERT_EQ(Run("until-text \"Tap to continue\"\ntap-chat\nuntil-text \"The Last Ferry\" 20\n"),
+              ScriptRunner::Result::Passed)
+        << out.str();
+    NotificationUtility* banner = NotificationUtility::Ins();
+    ASSERT_NE(banner, nullptr);
+    for (int i = 0; i < 12; ++i) DataManager::SetCharacterUnLock(i);
+
+    struct Notice {
+        std::string name;
+        std::function<void()> post;
+    };
+    std::vector<Notice> notices;
+    for (const Achievement& a : Table::Get().Achievement) {
+        notices.push_back({"achievement " + std::to_string(a.num),
+                           [id = a.num] { NotificationQueue::Get().Append(NotificationQueue::MessageType::AchievementUnlocked, id); }});
+    }
+    notices.push_back({"history", [] { NotificationQueue::Get().Append(NotificationQueue::MessageType::HistoryUnlocked); }});
+    for (const Character& c : Table::Get().Character) {
+        if (c.notiTextID == 0) continue;
+        notices.push_back({"trust of character " + std::to_string(c.num),
+                           [id = c.num] { NotificationQueue::Get().Append(id, -10); }});
+    }
+    // The story's notices, and the read-aloud notices (posted as the story's).
+    for (int code : {7201, 7202, StoryVoice::TXT_LANGUAGE_NOT_READ, StoryVoice::TXT_KANA_ONLY,
+                     StoryVoice::TXT_NOT_AVAILABLE}) {
+        notices.push_back({"notice " + std::to_string(code), [code] {
+                               NotificationQueue::Get().Append(std::string(StringTable::Get().Lang(code).content));
+                           }});
+    }
+
+    const Languages languages[] = {Languages::KOR, Languages::ENG, Languages::CNT, Languages::JPN, Languages::THA,
+                                   Languages::ESP, Languages::RUS, Languages::GER, Languages::FRE, Languages::TUR,
+                                   Languages::PRT, Languages::IDN, Languages::VNM, Languages::CNS};
+    int checked = 0;
+    for (const Languages language : languages) {
+        DataManager::LanguageSetting(language);
+        FontManager::Get().ChangeAllFonts();
+        for (const Notice& notice : notices) {
+            SCOPED_TRACE(std::string(LanguageCode(language)) + " " + notice.name);
+            // Laid out as it comes; where the slide has got to moves nothing inside.
+            notice.post();
+            session->Step();
+            ASSERT_TRUE(banner->IsRunning()) << "no notice came";
+            const orin::ui::Text* shown = banner->text->gameObject()->activeInHierarchy() ? banner->text.Get()
+                                                                                         : banner->text2.Get();
+            const auto corners = shown->rectTransform()->GetWorldCorners();
+            const float mark =
+                banner->close_img->gameObject()->GetComponent<orin::ui::RectTransform>()->GetWorldCorners()[0].x;
+            const auto layout = shown->layout();
+            ASSERT_FALSE(layout->lines.empty());
+            EXPECT_EQ(layout->visibleLines, layout->lines.size()) << "lines cut off: " << shown->text();
+            for (std::size_t l = 0; l < layout->lines.size(); ++l) {
+                const float right = corners[0].x + layout->lines[l].x + layout->lines[l].width;
+                EXPECT_LE(right, mark - NotificationUtility::CLOSE_MARK_GAP)
+                    << "line \"" << layout->LineText(l) << "\" ends at " << right << ", the mark starts at " << mark;
+            }
+            ++checked;
+            banner->Initialize();
+        }
+    }
+    EXPECT_EQ(checked, 14 * static_cast<int>(notices.size()));
 }
 
 }  // namespace

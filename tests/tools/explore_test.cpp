@@ -172,6 +172,17 @@ TEST(StoryExplorer, EveryEndingOfTheSampleGameIsReached) {
     EXPECT_TRUE(r.ok());
 }
 
+// The sample game is the content team's model: every branch can be taken
+// both ways and every trust change moves a value it can move.
+TEST(StoryExplorer, EveryBranchOfTheSampleGameIsTakenAndNoTrustChangeIsLost) {
+    const ExploreReport r = Explore(kSample).report;
+    ASSERT_FALSE(r.capReached);
+    for (const char* kind : {"condition", "unreached", "stat", "dead-end", "same-target"}) {
+        EXPECT_TRUE(Findings(r, kind).empty()) << kind << ": " << ::testing::PrintToString(Findings(r, kind));
+    }
+    EXPECT_EQ(r.reachedNodes.size(), r.nodes);
+}
+
 TEST(StoryExplorer, TheReportAsJsonAndLines) {
     const ExploreReport r = Explore(kFixture).report;
     const std::string json = r.ToJson();

@@ -204,7 +204,7 @@ TEST(LayoutCheck, EachFaultIsReportedInItsLanguageAndBox) {
          "LanguageKOR:2100:GER: overflows its box: 2 of 4 lines fit 684 x 148 (Prefabs/Collections/AchievementCell:Card/Title)"},
         {"an affinity notice too long for the banner", "LanguageKOR",
          TextRow(1100, "Mina", {{"RUS", "Мина, хранительница маяка на северном берегу острова, которая помнит всё"}}),
-         "LanguageKOR:1100:RUS: overflows its box: 2 of 3 lines fit 688 x 168 (Prefabs/Managers/NotificationUtility:Text)"},
+         "LanguageKOR:1100:RUS: overflows its box: 2 of 3 lines fit 676 x 168 (Prefabs/Managers/NotificationUtility:Text)"},
         {"a word too long for a message box's button", "LanguageKOR",
          TextRow(24, "Yes", {{"GER", "Selbstverständlichkeit"}}),
          "LanguageKOR:24:GER: line 2 starts where the line may not break: \"verstä|ndlich\" "

@@ -15,6 +15,10 @@
 #include "game/outcomes/ending_credit_ui_component.h"
 #include "game/outcomes/outcome_panel.h"
 #include "game/progress/opiton_setting_with_playing.h"
+#include "game/progress/option_setting.h"
+#include "game/progress/user_game_data_storage.h"
+#include "game/ui/popup_message.h"
+#include "game/ui/popup_message_utility.h"
 
 namespace vela::debug_test {
 namespace {
@@ -114,6 +118,9 @@ protected:
         Seconds(2.0);
         DataManager::SetEventContains(3001);
         DataManager::SetCharacterStat(1, 20);
+        // The speed the walks to the end list run at, set on the player's
+        // own store: an option changed in the test chapter is the player's.
+        DataManager::ChatAppearingSpeed(1.0f);
         DataManager::TryToSaveUserGameData();
         ProgressStorage::Get().CommitPrefs();
         Frames(1);
@@ -161,9 +168,9 @@ protected:
     // credits, tapping each outcome screen once it takes a tap, as a
     // developer would.
     bool RunToEndList() {
-        // The walk goes on under the ending (the chapter loops); at this speed
-        // the credits come long before the loop is round again.
-        DataManager::ChatAppearingSpeed(1.0f);
+        // The walk goes on under the ending (the chapter loops); at the speed
+        // set before the chapter the credits come long before the loop is
+        // round again.
         const bool reached = StepUntil(
             [&] {
                 if (EndList()) return true;
@@ -246,6 +253,64 @@ TEST_F(TestChapterTest, AReturnToTheTitleLeavesTheTestChapter) {
     ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
     ExpectRealFolderBack();
     EXPECT_EQ(DataManager::Id(), realId);
+}
+
+TEST_F(TestChapterTest, TheCloudSaveRefusesBothWaysDuringTheTestChapterAndSaysWhy) {
+    ASSERT_TRUE(StartTestChapter()) << Errors();
+    const DataManager::UploadSaveData upload = DataManager::ReadUploadSaveData();
+    EXPECT_EQ(upload.refusal, DataManager::UploadRefusal::ScratchCopy) << "the test state never leaves the device";
+    EXPECT_FALSE(upload.data.autoSavedData);
+
+    const std::string reason(StringTable::Get().Lang(UserGameDataStorage::TXT_TEST_CHAPTER_REASON).content);
+    ASSERT_FALSE(reason.empty());
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"save", [] { UserGameDataStorage::Save(); }},
+        {"load", [] { UserGameDataStorage::Load([] { ADD_FAILURE() << "a load completed"; }); }},
+        {"load from another device", [] { UserGameDataStorage::Load([] { ADD_FAILURE() << "a load completed"; }, "abc-123"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        Frames(2);
+        PopupMessage* box = PopupMessageUtility::Get().currentPopup();
+        ASSERT_TRUE(box && box->gameObject()->activeInHierarchy() && box->mainText) << "nothing said";
+        EXPECT_NE(box->mainText->text().find(reason), std::string::npos) << box->mainText->text();
+        EXPECT_EQ(UserGameDataStorage::Get().phase(), UserGameDataStorage::Phase::Idle) << "no question, no exchange";
+        box->Dispose();
+        Frames(2);
+    }
+
+    App()->MoveToTitleScene();
+    ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
+    EXPECT_EQ(DataManager::ReadUploadSaveData().refusal, DataManager::UploadRefusal::None)
+        << "the player's own folder uploads again";
+}
+
+TEST_F(TestChapterTest, OptionsChangedInTheTestChapterReachThePlayersPreferences) {
+    ASSERT_TRUE(StartTestChapter()) << Errors();
+    ASSERT_NE(DataManager::LanguageSetting(), Languages::PRT);
+    const int tickets = DataManager::GetTicketAmount();
+    // What the settings sheet stores for a language and a text size; a
+    // ticket spent in the test chapter stays there.
+    DataManager::LanguageSetting(Languages::PRT);
+    OptionSetting::Get().TextSizeSetting(TextSize::Larger);
+    DataManager::AdjustTicketAmount(5);
+    ProgressStorage::Get().CommitPrefs();
+
+    App()->MoveToTitleScene();
+    ASSERT_TRUE(StepUntil([this] { return Title() && Title()->interactable(); }, 10.0)) << Errors();
+    ExpectRealFolderBack(false);
+    EXPECT_EQ(DataManager::LanguageSetting(), Languages::PRT);
+    EXPECT_EQ(DataManager::GetTicketAmount(), tickets);
+    // On disk too: the store opened again on the player's folder reads them.
+    ProgressStorage::Open(ProgressStorage::Get().settings());
+    EXPECT_EQ(DataManager::LanguageSetting(), Languages::PRT);
+    EXPECT_EQ(OptionSetting::Get().TextSizeSetting(), TextSize::Larger);
+    EXPECT_EQ(DataManager::GetTicketAmount(), tickets);
 }
 
 }  // namespace

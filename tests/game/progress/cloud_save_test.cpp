@@ -17,8 +17,10 @@ constexpr std::string_view kCollect = DataManager::COLLECTABLE_ITEM_DATA;
 
 class CloudSaveTest : public ProgressTest {
 protected:
-    // The upload of another device that reached chapter 3.
-    GameDataContainer OtherDevice() {
+    // The upload of another device that reached chapter 3, with an
+    // achievement or (`notesOnly`) with nothing collected but the flag of a
+    // character note it has not opened yet.
+    GameDataContainer OtherDevice(bool notesOnly = false) {
         ScratchFolder other;
         orin::World world;
         for (int i = 0; i < kCharacterCount; ++i) {
@@ -32,7 +34,11 @@ protected:
         DataManager::Id(30000250);
         DataManager::SetCharacterUnLock(2);
         DataManager::SetEventContains(77);
-        DataManager::SetAchievementState(5, true);
+        if (notesOnly) {
+            DataManager::CharacterInfoUpdated(true);
+        } else {
+            DataManager::SetAchievementState(5, true);
+        }
         DataManager::SaveGameDataToAutoSavedGameData();
         return DataManager::GenerateUploadSaveData();
     }
@@ -127,7 +133,12 @@ TEST_F(CloudSaveTest, APayloadWithoutItsProgressFileOrWithTheFilesSwappedIsRefus
     noProgress.autoSavedData = Bytes{};
     GameDataContainer swapped = good;
     std::swap(swapped.autoSavedData, swapped.collectibleItemData);
-    for (const GameDataContainer* download : {&noProgress, &swapped}) {
+    // Its collectibles file alone, sent as the progress file.
+    GameDataContainer notesAsProgress = OtherDevice(true);
+    ASSERT_EQ(DataManager::CheckDownloadedSaveData(notesAsProgress), Result::Applied) << "sound as it was sent";
+    notesAsProgress.autoSavedData = notesAsProgress.collectibleItemData;
+    notesAsProgress.collectibleItemData = Bytes{};
+    for (const GameDataContainer* download : {&noProgress, &swapped, &notesAsProgress}) {
         std::string why;
         EXPECT_EQ(DataManager::CheckDownloadedSaveData(*download, &why), Result::DamagedPayload);
         EXPECT_FALSE(why.empty());

@@ -211,33 +211,50 @@ TEST_F(HostileFolderTest, AtMostOneDamagedCopyOfAFileIsKept) {
 TEST_F(HostileFolderTest, AFileHoldingOnlyTheOtherFilesKeysIsDamaged) {
     struct Case {
         const char* name;
-        std::vector<std::string> keys;  // written into the collectibles file
+        std::string_view file;          // the file written with `keys`
+        std::vector<std::string> keys;
         bool damaged;
     };
     const Case cases[] = {
-        {"only story keys", {"ChatID", "EventsData_7"}, true},
-        {"no keys at all", {}, false},
-        {"its own keys and a story key", {"Route_3_State", "ChatID"}, false},
-        {"a key neither file knows", {"SomethingNew"}, false},
+        {"only story keys", kCollect, {"ChatID", "EventsData_7"}, true},
+        {"no keys at all", kCollect, {}, false},
+        {"its own keys and a story key", kCollect, {"Route_3_State", "ChatID"}, false},
+        {"a key neither file knows", kCollect, {"SomethingNew"}, false},
+        // A player who has opened only a character's notes so far: the
+        // collectibles file holds its notifier flag and nothing else.
+        {"only the character notes flag and a story key", kCollect, {"CharacterInfoDataUpdated", "ChatID"}, false},
+        {"only the character notes flag", kMain, {"CharacterInfoDataUpdated"}, true},
+        {"only the collectibles' notifier flags", kMain, {"AchievementDataUpdated", "RouteDataUpdate"}, true},
+        {"only what was read", kMain, {"ReadChatDataIDs"}, true},
+        {"its own keys and the character notes flag", kMain, {"ChatID", "CharacterInfoDataUpdated"}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.file) + ": " + c.name);
         std::filesystem::remove_all(folder.path());
         std::filesystem::create_directories(folder.path());
         Start();
         Play(0);
         orin::storage::SaveDocument doc;
         for (const std::string& key : c.keys) doc.Set(key, std::int32_t{1});
-        std::filesystem::remove(Path(kCollect));
-        WriteAll(Path(kCollect), SaveFile::EncodeFile(doc));
-        const Bytes written = ReadAll(Path(kCollect));
+        std::filesystem::remove(Path(c.file));
+        WriteAll(Path(c.file), SaveFile::EncodeFile(doc));
+        const Bytes written = ReadAll(Path(c.file));
         Restart();
+        const bool main = c.file == kMain;
         if (c.damaged) {
-            EXPECT_TRUE(DataManager::GetAchievementState(2)) << "restored from its backup";
-            EXPECT_EQ(ReadAll(Path("CollectableItemData.damaged")), written);
+            if (main) {
+                EXPECT_EQ(DataManager::Id(), IdOf(2)) << "restored from its backup";
+            } else {
+                EXPECT_TRUE(DataManager::GetAchievementState(2)) << "restored from its backup";
+            }
+            EXPECT_EQ(ReadAll(Path(main ? "AutoSavedGameData.damaged" : "CollectableItemData.damaged")), written);
         } else {
-            EXPECT_EQ(ReadAll(Path(kCollect)), written) << "a sound file is left as it is";
-            EXPECT_FALSE(DataManager::GetAchievementState(2));
+            EXPECT_EQ(ReadAll(Path(c.file)), written) << "a sound file is left as it is";
+            if (main) {
+                EXPECT_NE(DataManager::Id(), IdOf(2));
+            } else {
+                EXPECT_FALSE(DataManager::GetAchievementState(2));
+            }
         }
     }
 }

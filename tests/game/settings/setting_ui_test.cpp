@@ -221,7 +221,8 @@ TEST_F(SettingSheet, TheReadAloudRowSitsUnderTheLanguageCardAndItsSwitchStoresTh
     EXPECT_EQ(row->GetSiblingIndex(), languageCard->GetSiblingIndex() + 1);
     auto text = [&](const char* path) { return row->Find(path)->GetComponent<orin::ui::Text>()->text(); };
     EXPECT_EQ(text("Label"), Lang(SelfVoicingRow::TXT_LABEL));
-    EXPECT_EQ(text("Hint"), Lang(SelfVoicingRow::TXT_HINT));
+    // Booted without a front end's keys, as on a phone: no key is named.
+    EXPECT_EQ(text("Hint"), Lang(SelfVoicingRow::TXT_HINT_NO_KEY));
     EXPECT_EQ(text("Value"), Lang(SelfVoicingRow::TXT_OFF));
 
     // Top to bottom the cards keep their gap and none overlaps the next;
@@ -263,6 +264,34 @@ TEST_F(SettingSheet, TheReadAloudRowSitsUnderTheLanguageCardAndItsSwitchStoresTh
     EXPECT_FALSE(OptionSetting::Get().SelfVoicing());
     EXPECT_EQ(text("Value"), Lang(SelfVoicingRow::TXT_OFF));
     EXPECT_FALSE(voice->IsSpeaking()) << "turned off, it stops";
+}
+
+// The desktop window has the repeat key and says so before the game boots.
+class SettingSheetWithRepeatKey : public SettingsTest {
+protected:
+    void SetUp() override {
+        world.MakeCurrent();
+        StoryVoice::Get().SetHasRepeatKey(true);
+        ASSERT_TRUE(BootSample()) << Errors();
+    }
+};
+
+TEST_F(SettingSheetWithRepeatKey, TheReadAloudHintNamesTheKeyOnlyWhereThereIsOne) {
+    ASSERT_TRUE(OpenSheet());
+    orin::GameObject* row = Sheet()->languageDropdown->gameObject()->parent()->parent()->Find("SelfVoicingCard");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Find("Hint")->GetComponent<orin::ui::Text>()->text(), Lang(SelfVoicingRow::TXT_HINT));
+    // The two hints differ by the key's sentence alone in every language.
+    for (int language = static_cast<int>(Languages::KOR); language <= static_cast<int>(Languages::CNS); ++language) {
+        const auto lang = static_cast<Languages>(language);
+        const std::string withKey(StringTable::Get().Lang(SelfVoicingRow::TXT_HINT, lang).content);
+        const std::string noKey(StringTable::Get().Lang(SelfVoicingRow::TXT_HINT_NO_KEY, lang).content);
+        SCOPED_TRACE(LanguageCode(lang));
+        ASSERT_FALSE(noKey.empty());
+        EXPECT_TRUE(withKey.starts_with(noKey)) << withKey << " / " << noKey;
+        EXPECT_NE(withKey.find('R', noKey.size()), std::string::npos) << "the key's sentence names R: " << withKey;
+        EXPECT_EQ(noKey.find(" R"), std::string::npos) << noKey;
+    }
 }
 
 }  // namespace
