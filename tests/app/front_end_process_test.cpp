@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "app_fixture.h"
+#include "shell_run.h"
 
 namespace vela::app::test {
 namespace {
@@ -21,38 +22,11 @@ std::vector<std::string> CommonArgs(const std::filesystem::path& saveDir) {
             "--speed", "4"};
 }
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
 // Runs vela with `args`, its stdout (and stderr) collected.
 Ran RunVela(const std::vector<std::string>& args) {
     std::string cmd = std::string("'") + VELA_EXE + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    Ran r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-// Runs `cmd` through the shell; its exit status and its output (stdout and stderr).
-Ran RunShell(const std::string& cmd) {
-    Ran r;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return Shell(cmd);
 }
 
 std::string Quoted(const std::vector<std::string>& args) {
@@ -92,7 +66,7 @@ TEST(VelaScript, AStartToTheTitleLoadsNoWindowSoundOrNetworkLibraryUntilAScreens
         if (const auto at = text.find("SHOT"); at != std::string::npos) text.replace(at, 4, shot.string());
         const auto script = dir.path / "title.script";
         std::ofstream(script) << text;
-        const Ran r = RunShell(std::string("LD_DEBUG=libs '") + VELA_EXE + "' --script '" + script.string() + "'" +
+        const Ran r = Shell(std::string("LD_DEBUG=libs '") + VELA_EXE + "' --script '" + script.string() + "'" +
                                Quoted(CommonArgs(dir.path / "save")));
         SCOPED_TRACE(c.script);
         ASSERT_EQ(r.status, 0) << r.out;
@@ -116,13 +90,13 @@ TEST(VelaWithoutSdl, AScriptPlaysAndAShotOrAWindowSaysWhySdlIsMissing) {
     const std::string env = "LD_LIBRARY_PATH='" + BrokenSdlFolder(dir).string() + "' ";
     const auto plain = dir.path / "title.script";
     std::ofstream(plain) << "until-text \"Tap to continue\"\nquit\n";
-    const Ran played = RunShell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
+    const Ran played = Shell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
                                 Quoted(CommonArgs(dir.path / "save")));
     EXPECT_EQ(played.status, 0) << played.out;
 
     const auto withShot = dir.path / "shot.script";
     std::ofstream(withShot) << "until-text \"Tap to continue\"\nshot " << (dir.path / "t.png").string() << "\nquit\n";
-    const Ran shot = RunShell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
+    const Ran shot = Shell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
                               Quoted(CommonArgs(dir.path / "save")));
     EXPECT_EQ(shot.status, 1) << shot.out;
     EXPECT_NE(shot.out.find("SDL is not available"), std::string::npos) << shot.out;
@@ -130,7 +104,7 @@ TEST(VelaWithoutSdl, AScriptPlaysAndAShotOrAWindowSaysWhySdlIsMissing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path / "t.png"));
 
     // A driver named by hand counts as a display, so the window is tried.
-    const Ran window = RunShell(env + "SDL_VIDEODRIVER=dummy '" + VELA_EXE + "'" + Quoted(CommonArgs(dir.path / "save")));
+    const Ran window = Shell(env + "SDL_VIDEODRIVER=dummy '" + VELA_EXE + "'" + Quoted(CommonArgs(dir.path / "save")));
     EXPECT_EQ(window.status, 1) << window.out;
     EXPECT_NE(window.out.find("cannot open a window ("), std::string::npos) << window.out;
     EXPECT_NE(window.out.find("SDL is not available"), std::string::npos) << window.out;
@@ -146,13 +120,13 @@ TEST(VelaWithoutTextLibraries, TheFirstDrawnTextStopsWithTheLoadersReason) {
         const std::string env = "LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, soname).string() + "' ";
         const auto plain = dir.path / "title.script";
         std::ofstream(plain) << "until-text \"Tap to continue\"\nquit\n";
-        const Ran played = RunShell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
+        const Ran played = Shell(env + "'" + VELA_EXE + "' --script '" + plain.string() + "'" +
                                     Quoted(CommonArgs(dir.path / "save")));
         EXPECT_EQ(played.status, 0) << played.out;
         const auto withShot = dir.path / "shot.script";
         std::ofstream(withShot) << "until-text \"Tap to continue\"\nshot " << (dir.path / "t.png").string()
                                 << "\nquit\n";
-        const Ran shot = RunShell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
+        const Ran shot = Shell(env + "'" + VELA_EXE + "' --script '" + withShot.string() + "'" +
                                   Quoted(CommonArgs(dir.path / "save2")));
         EXPECT_NE(shot.status, 0) << shot.out;
         // Named as the library asked for, or as the one it needs (fontconfig needs FreeType).
@@ -168,7 +142,7 @@ TEST(VelaWithoutCrypto, StopsWithTheLoadersReason) {
     TempDir dir("nocrypto");
     const auto script = dir.path / "title.script";
     std::ofstream(script) << "until-text \"Tap to continue\"\nquit\n";
-    const Ran r = RunShell("LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, "libcrypto.so.3").string() + "' '" +
+    const Ran r = Shell("LD_LIBRARY_PATH='" + BrokenLibraryFolder(dir, "libcrypto.so.3").string() + "' '" +
                            VELA_EXE + "' --script '" + script.string() + "'" + Quoted(CommonArgs(dir.path / "save")));
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("cannot load libcrypto.so.3"), std::string::npos) << r.out;

@@ -14,6 +14,7 @@
 #include "app/vela/ui_snapshot.h"
 #include "app/vela/window_front_end.h"
 #include "app_fixture.h"
+#include "shell_run.h"
 #include "engine/ui/rect_transform.h"
 #include "game/replay/replay_format.h"
 #include "game/replay/replay_recorder.h"
@@ -29,30 +30,8 @@ constexpr int kHeight = 480;
 constexpr int kResizedWidth = 360;
 constexpr int kResizedHeight = 560;
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran Shell(const std::string& command) {
-    Ran r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 std::string Vela(const std::string& args) {
     return std::string("'") + VELA_EXE + "' --data '" + SampleData() + "' --resources '" + Resources() + "' " + args;
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The width and height a PNG file's header gives.

@@ -30,6 +30,7 @@
 #include "server/testing/postgres_cluster.h"
 #include "server/testing/server_process.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/shell_run.h"
 
 namespace vela::app::test {
 namespace {
@@ -39,28 +40,6 @@ using replay::ReplayEvent;
 
 constexpr const char* kSaveFiles[] = {"AutoSavedGameData.bytes", "CollectableItemData.bytes"};
 constexpr std::string_view kPromotion = "RecommendationGamesLink/Farwick/";
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran Shell(const std::string& command) {
-    Ran r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 // The record's events rewritten by `change` (which may drop one by answering
 // false), framed again as a record that reads.
