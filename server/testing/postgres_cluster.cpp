@@ -31,6 +31,14 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
     const int out = ::mkstemp(pattern);
     if (out < 0) return -1;
     ::unlink(pattern);
+    // The arguments are made before the fork: the child of a process with
+    // other threads may only make async-signal-safe calls until it execs. An
+    // allocation there can wait forever for a lock another thread held at
+    // the fork (the sanitizers' allocator does, under the outage test's
+    // writer threads).
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(out);
@@ -41,9 +49,6 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
         ::dup2(out, 2);
         const int devnull = ::open("/dev/null", O_RDONLY);
         if (devnull >= 0) ::dup2(devnull, 0);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         ::execvp(args[0], args.data());
         _exit(127);
     }
