@@ -39,9 +39,9 @@ bool TitleTappable() {
     return title && title->interactable();
 }
 
-// One boot; answers the frames it took, or -1 when the title never became tappable.
-int Boot(const fs::path& saveDir, double frame) {
-    orin::World world;
+// A fresh world made current on the sample game's folders, as the game's
+// start configures it, with its error reports dropped.
+void Configure(orin::World& world, const fs::path& saveDir) {
     world.SetErrorSink([](std::string_view) {});
     world.MakeCurrent();
     orin::platform::FolderOptions folders;
@@ -49,6 +49,12 @@ int Boot(const fs::path& saveDir, double frame) {
     folders.dataDir = kData;
     folders.resourcesDir = kResources;
     vela::GameStartup::Configure(world, orin::platform::DataFolders::Resolve(folders));
+}
+
+// One boot; answers the frames it took, or -1 when the title never became tappable.
+int Boot(const fs::path& saveDir, double frame) {
+    orin::World world;
+    Configure(world, saveDir);
     orin::platform::Platform::Current().SetEnvironment([](const char* name) -> const char* {
         return std::string_view(name) == "LANG" ? "en_US.UTF-8" : nullptr;
     });
@@ -93,13 +99,7 @@ void BM_LoadSamplePrefabs(benchmark::State& state) {
     std::size_t count = 0;
     for (auto _ : state) {
         orin::World world;
-        world.SetErrorSink([](std::string_view) {});
-        world.MakeCurrent();
-        orin::platform::FolderOptions folders;
-        folders.saveDir = saveDir.string();
-        folders.dataDir = kData;
-        folders.resourcesDir = kResources;
-        vela::GameStartup::Configure(world, orin::platform::DataFolders::Resolve(folders));
+        Configure(world, saveDir);
         count = orin::Resources::Of(world).LoadAll<orin::Template>("Prefabs").size();
         if (count == 0) {
             state.SkipWithError("no template loaded");
